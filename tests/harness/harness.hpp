@@ -1,0 +1,89 @@
+// End-to-end test harness: runs one program in a fresh scratch directory with a given console
+// and files, and hands back everything it wrote.
+//
+// Each run:
+//  - creates a scratch directory with mkdtemp under /tmp, writes `files` into it (mode 0666, or
+//    0444 for the names in `read_only`), starts the child with the directory as its current
+//    directory, and removes the directory afterwards;
+//  - gives the child a fixed environment (PATH=/usr/bin:/bin, LANG=C and nothing else), umask 022,
+//    default signal dispositions, a session of its own and no file descriptors but 0, 1 and 2;
+//  - when the harness runs as root, runs the child as the user and group nobody (65534), so that
+//    read-only files really are read-only for it; the scratch directory is then 0777 and the
+//    program's path must be executable by that user;
+//  - collects in `Result::files` every regular file left at the top level of the scratch
+//    directory (subdirectories are not looked into).
+//
+// Console::pipes
+//   Standard input, output and error are three pipes. `input` is written to standard input, then
+//   standard input is closed: after the last byte the program's read() returns 0. The program may
+//   read as little of the input as it likes and write as much as it likes; nothing deadlocks.
+//
+// Console::terminal
+//   Standard input and output are the slave side of a fresh pseudo-terminal, which is also the
+//   child's controlling terminal; standard error is a separate pipe. The terminal is set up
+//   before the child starts so that it is transparent:
+//     - output: no post-processing, `out` holds exactly the bytes the program wrote ("\r\n"
+//       stays "\r\n", "\n" stays "\n");
+//     - input: canonical (line) mode and nothing else: no echo, no signal characters, no erase,
+//       kill, word-erase, reprint or literal-next characters, no CR/NL translation, no flow
+//       control. Every byte of `input` arrives unchanged (CR, Ctrl-Z 0x1A, DEL, Ctrl-C, NUL ...),
+//       but one read() returns at most one line, up to and including its LF, as when a user types
+//       at the keyboard;
+//     - after `input` the harness types Ctrl-D (the end-of-file character) at the start of a
+//       line, so a program that reads again after the last line sees end of input (read returns
+//       0). When `input` does not end with LF, its last partial line is first handed over by one
+//       Ctrl-D (read returns it without LF) and a second Ctrl-D gives end of input. As on a real
+//       terminal, that end of input is seen once: a program that reads yet again waits, and the
+//       hang guard ends the run.
+//     - Ctrl-D (0x04) inside `input` acts as that end-of-file character, not as data.
+//     - A line (bytes up to a LF) can hold at most 4095 bytes in canonical mode; the terminal
+//       drops what goes beyond. Tests with longer lines must use Console::pipes.
+//
+// Every run has a hang guard of 20 seconds: a child still running then is killed with SIGKILL
+// (with everything in its session) and `timed_out` is set. It is not meant for timing tests.
+//
+// A program that cannot be started gives status 127 and a message on `err`. Failures to set up
+// the run itself (scratch directory, pipes, pseudo-terminal, fork) abort the test process with a
+// message on standard error.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace harness {
+
+enum class Console { terminal, pipes };
+
+struct Case {
+    std::string program;            // absolute path of the executable
+    std::vector<std::string> args;  // command-line arguments
+    std::vector<std::pair<std::string, std::string>>
+        files;                           // name -> bytes, created in the scratch dir first
+    std::vector<std::string> read_only;  // of those files, the ones made read-only (0444)
+    std::string input;                   // console input bytes fed to standard input
+    Console console = Console::pipes;
+};
+
+struct Result {
+    std::string out;                           // every byte the program wrote to standard output
+    std::string err;                           // every byte written to standard error
+    int status = -1;                           // exit status; 128+signal if killed by a signal
+    bool timed_out = false;                    // the hang guard killed the program
+    std::map<std::string, std::string> files;  // every regular file left in the scratch dir, name -> bytes
+};
+
+inline constexpr std::chrono::milliseconds default_guard{20000};
+
+Result run(const Case&);
+// The same with another hang guard; meant for the harness's own tests.
+Result run(const Case&, std::chrono::milliseconds guard);
+
+// Printable rendering of bytes for failure messages: CR, LF, TAB and Ctrl-Z as \r \n \t \x1a,
+// other control bytes (below 0x20, and 0x7f) as \xNN, every other byte as it is.
+std::string visible(std::string_view bytes);
+
+}  // namespace harness

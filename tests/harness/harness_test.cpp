@@ -1,0 +1,127 @@
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using harness::Case;
+using harness::Console;
+using harness::visible;
+using Files = std::map<std::string, std::string>;
+
+constexpr Console term = Console::terminal;
+constexpr Console pipes = Console::pipes;
+
+Case probe(Console console, std::vector<std::string> args, std::string input = "") {
+    Case c;
+    c.program = PROBE;
+    c.args = std::move(args);
+    c.input = std::move(input);
+    c.console = console;
+    return c;
+}
+
+struct Row {
+    std::string name;
+    Case c;
+    std::string out;
+    std::string err = "";
+    int status = 0;
+    Files files = {};
+};
+
+Case with_files(Case c, std::vector<std::pair<std::string, std::string>> files,
+                std::vector<std::string> read_only = {}) {
+    c.files = std::move(files);
+    c.read_only = std::move(read_only);
+    return c;
+}
+
+const std::string controls("\x7f\x15\x17\x12\x16\x03\x1c\x1a\x13\x11\x0f\x00z\n", 14);
+const std::string big_in(1000000, 'y');
+
+std::vector<Row> rows() {
+    Case missing = probe(pipes, {});
+    missing.program = "/nonexistent/program";
+    return {
+        {"tty_pipes", probe(pipes, {"tty"}), "tty:000\r\n"},
+        {"tty_terminal", probe(term, {"tty"}), "tty:110\r\n"},
+        {"output_untouched_terminal", probe(term, {"out:a\r\nb\nc\r"}), "a\r\nb\nc\r"},
+        {"one_line_per_read_terminal", probe(term, {"echo"}, "one\r\ntwo\n\n"),
+         "[one\r\n]\r\n[two\n]\r\n[\n]\r\n<eof>\r\n"},
+        {"control_bytes_are_data_terminal", probe(term, {"echo"}, "ab\x1a\n" + controls),
+         "[ab\x1a\n]\r\n[" + controls + "]\r\n<eof>\r\n"},
+        {"partial_last_line_terminal", probe(term, {"echo"}, "ok\nabc"), "[ok\n]\r\n[abc]\r\n<eof>\r\n"},
+        {"no_input_terminal", probe(term, {"echo"}), "<eof>\r\n"},
+        {"input_to_end_pipes", probe(pipes, {"slurp"}, "one\r\ntwo\x1a"), "[one\r\ntwo\x1a]<eof>"},
+        {"no_input_pipes", probe(pipes, {"slurp"}), "[]<eof>"},
+        {"stderr_apart_pipes", probe(pipes, {"out:O", "err:E\n", "out:P"}), "OP", "E\n"},
+        {"stderr_apart_terminal", probe(term, {"out:O", "err:E\n", "out:P"}), "OP", "E\n"},
+        {"files_in_and_out",
+         with_files(probe(pipes, {"cat:in.txt", "create:new.dat:xyz"}), {{"in.txt", "hi\r\n"}}),
+         "[hi\r\n]",
+         "",
+         0,
+         {{"in.txt", "hi\r\n"}, {"new.dat", "xyz"}}},
+        {"read_only_file",
+         with_files(probe(pipes, {"write:ro.dat", "write:rw.dat"}), {{"ro.dat", "r"}, {"rw.dat", "w"}},
+                    {"ro.dat"}),
+         "write ro.dat: denied\r\nwrite rw.dat: ok\r\n",
+         "",
+         0,
+         {{"ro.dat", "r"}, {"rw.dat", "w"}}},
+        {"exit_status", probe(pipes, {"out:bye", "exit:3"}), "bye", "", 3},
+        {"killed_by_signal", probe(pipes, {"signal:15"}), "", "", 128 + 15},
+        {"output_just_before_exit_terminal", probe(term, {"big:100000", "exit:4"}), std::string(100000, 'x'),
+         "", 4},
+        {"much_output_against_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
+         std::string(1000000, 'x') + "[" + big_in + "]<eof>"},
+        {"fixed_environment", probe(pipes, {"env"}), "PATH=/usr/bin:/bin\nLANG=C\n"},
+        {"program_missing", missing, "", "harness: cannot start /nonexistent/program: exec failed, errno 2\n",
+         127},
+    };
+}
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class Run : public testing::TestWithParam<Row> {};
+
+TEST_P(Run, Captures) {
+    const Row& row = GetParam();
+    harness::Result r = harness::run(row.c);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(visible(r.out), visible(row.out));
+    EXPECT_EQ(visible(r.err), visible(row.err));
+    EXPECT_EQ(r.files, row.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Harness, Run, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+TEST(Harness, GuardKillsAHangingProgram) {
+    for (Console console : {pipes, term}) {
+        harness::Result r =
+            harness::run(probe(console, {"out:started", "sleep"}), std::chrono::milliseconds(300));
+        EXPECT_TRUE(r.timed_out);
+        EXPECT_EQ(r.status, 128 + 9);
+        EXPECT_EQ(r.out, "started");
+    }
+}
+
+TEST(Harness, ScratchDirectoryIsFreshAndRemoved) {
+    harness::Result first = harness::run(probe(pipes, {"pwd", "create:f:1"}));
+    harness::Result second = harness::run(probe(pipes, {"pwd"}));
+    ASSERT_EQ(first.out.rfind("/tmp/", 0), 0u) << first.out;
+    EXPECT_NE(first.out, second.out);
+    EXPECT_TRUE(second.files.empty());
+    EXPECT_FALSE(std::filesystem::exists(first.out));
+}
+
+TEST(Harness, VisibleEscapesControlBytes) {
+    EXPECT_EQ(visible(std::string("a\r\n\t\x1a\x0c\x08 \\b", 10)), "a\\r\\n\\t\\x1a\\x0c\\x08 \\b");
+}
+
+}  // namespace
