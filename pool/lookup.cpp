@@ -1,0 +1,57 @@
+// Finding a block by name.
+#include <cstring>
+
+#include "pool/access.hpp"
+
+using namespace pool;
+using namespace pool::detail;
+
+namespace {
+
+// The directory search takes only bytes below 128 as equal; a byte of 128 or
+// above matches nothing, not even itself. MALLOT never stores such a name.
+bool same_char(unsigned char a, unsigned char b) { return a < 128 && a == b; }
+
+}  // namespace
+
+void MLOOK(const char* name, std::int16_t& ierr) {
+    ierr = status::ok;
+    if (!initialised()) {
+        ierr = status::not_found;
+        return;
+    }
+    auto n = reinterpret_cast<const unsigned char*>(name);
+
+    // A NUL first byte asks for the current block.
+    if (n[0] == 0) {
+        if (get4(at::lbase) == 0) ierr = status::not_found;
+        return;
+    }
+
+    // The current-block record answers a repeated lookup without a search.
+    if (get4(at::lbase) != 0 && std::memcmp(n, &name_byte(at::lname, 1), name_bytes) == 0) return;
+
+    std::int32_t mlen = get4(at::mlen);
+    std::int32_t nent = get4(at::nent);
+    std::int16_t el = word(at::elen);
+    std::int32_t base = word(at::hlen) + 1;
+    for (std::int32_t k = 1; k <= nent; ++k) {
+        std::int32_t e = entry_word(mlen, el, k);
+        int i = 1;
+        while (i <= name_bytes && same_char(n[i - 1], name_byte(e + entry::name, i))) ++i;
+        if (i > name_bytes) {
+            put4(at::lbase, base);
+            put4(at::lpos, e);
+            for (i = 1; i <= name_bytes; ++i) name_byte(at::lname, i) = n[i - 1];
+            return;
+        }
+        base += get4(e + entry::length);
+    }
+    ierr = status::not_found;
+}
+
+void MFIND(const char* name, std::int32_t& ibase, std::int16_t& ierr) {
+    MLOOK(name, ierr);
+    // On a pool that is not initialised lbase means nothing.
+    ibase = initialised() ? get4(at::lbase) : 0;
+}
