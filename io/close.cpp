@@ -1,0 +1,71 @@
+#include "io/close.hpp"
+
+#include <cerrno>
+
+#include "io/console.hpp"
+#include "io/platform.hpp"
+#include "io/settings.hpp"
+#include "io/statement.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+std::int16_t end_console_line() {
+    Carriage& c = output_carriage();
+    if (c.line_open) console_put(line_end);
+    c.line_open = false;
+    flush_console();
+    return 0;
+}
+
+std::int16_t end_device_line(Connection& c) {
+    std::int16_t e = 0;
+    if (c.carriage.line_open) e = put(c.stream, line_end.data(), 2);
+    c.carriage.line_open = false;
+    return e;
+}
+
+}  // namespace
+
+std::int16_t close_connection(Connection& c, CloseStatus status, bool status_given) {
+    if (!status_given) status = c.scratch ? CloseStatus::remove : CloseStatus::keep;
+    if (status == CloseStatus::keep && c.scratch) return error::keep_scratch;
+
+    std::int16_t e = 0;
+    if (c.target == Target::console) {
+        e = end_console_line();
+    } else {
+        if (c.target == Target::device) e = end_device_line(c);
+        if (status == CloseStatus::keep || c.target == Target::device) {
+            std::int16_t f = flush(c.stream);
+            if (!e) e = f;
+        }
+        if (c.stream.fd > platform::standard_error) os.close(c.stream.fd);
+        if (c.target == Target::file && status == CloseStatus::remove) {
+            int r = os.remove(c.name.text);
+            if (r == -EACCES || r == -EPERM || r == -EBUSY || r == -EROFS) e = error::delete_refused;
+        }
+    }
+    c = Connection{};
+    return e;
+}
+
+void close_all_units() {
+    for_each_connection([](Connection& c) { close_connection(c, CloseStatus::keep, false); });
+}
+
+std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
+    Statement st(Verb::close, h);
+    Connection* c = connection_of(u);
+    if (!c) return conclude(st, 0);
+    st.names(*c);
+    CloseStatus status = CloseStatus::keep;
+    if (std::int16_t e = resolve(spec.status, status)) return conclude(st, e);
+    if (c == &console_connection()) return conclude(st, end_console_line());
+    return conclude(st, close_connection(*c, status, spec.status.given));
+}
+
+}  // namespace io::detail

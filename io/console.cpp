@@ -1,0 +1,147 @@
+#include "io/console.hpp"
+
+#include "io/errors.hpp"
+#include "io/platform.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+enum class Direction : std::uint8_t { output, input };
+
+struct Console {
+    bool started = false;
+    bool shared = false;  // both ends are a terminal
+    bool out_terminal = false;
+    bool in_terminal = false;
+    Carriage out, in;
+    Direction last = Direction::output;
+    Stream stdout_stream, stdin_stream;
+};
+
+Console console;
+char stdout_buffer[32768];
+char stdin_buffer[32768];
+
+Console& the_console() {
+    if (!console.started) start_console();
+    return console;
+}
+
+Carriage& input_carriage() {
+    Console& c = the_console();
+    return c.shared ? c.out : c.in;
+}
+
+std::string_view control_prefix(char control, bool line_open) {
+    switch (control) {
+        case '0': return line_open ? "\r\n\r\n" : "\r\n";
+        case '1': return "\r\n\f\b \r";
+        case '+': return "\r";
+        default: return line_open ? line_end : std::string_view{};
+    }
+}
+
+std::int16_t put(Stream& s, std::string_view bytes) {
+    return detail::put(s, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+}  // namespace
+
+void start_console() {
+    console = Console{};
+    console.started = true;
+    console.in_terminal = os.is_terminal(platform::standard_input);
+    console.out_terminal = os.is_terminal(platform::standard_output);
+    console.shared = console.in_terminal && console.out_terminal;
+    attach(console.stdout_stream, platform::standard_output, false, stdout_buffer);
+    attach(console.stdin_stream, platform::standard_input, false, stdin_buffer);
+}
+
+void reset_console() { console.started = false; }
+
+Carriage& output_carriage() { return the_console().out; }
+Stream& standard_output() { return the_console().stdout_stream; }
+bool output_is_terminal() { return the_console().out_terminal; }
+
+std::int16_t write_controlled(Stream& s, Carriage& c, std::string_view record, bool non_advancing) {
+    if (record.empty()) record = " ";
+    std::int16_t e = 0;
+    if (c.non_advancing) {
+        e = put(s, record);  // continues the line: the first character is text
+    } else {
+        e = put(s, control_prefix(record[0], c.line_open));
+        if (!e) e = put(s, record.substr(1));
+    }
+    c.line_open = true;
+    c.non_advancing = non_advancing;
+    return e;
+}
+
+std::int16_t console_write(std::string_view record, bool non_advancing) {
+    Console& c = the_console();
+    c.last = Direction::output;
+    std::int16_t e = write_controlled(c.stdout_stream, c.out, record, non_advancing);
+    // A user at a terminal sees each record at once; redirected output is
+    // written in large pieces, and always before the program waits for input.
+    if (!e && c.out_terminal) e = flush(c.stdout_stream);
+    return e;
+}
+
+bool console_line(std::span<char> into, std::int32_t& length) {
+    Console& c = the_console();
+    flush(c.stdout_stream);
+    // A terminal's end of input holds for one read only: the user may type on.
+    if (c.in_terminal) c.stdin_stream.at_eof = false;
+    Line line;
+    length = 0;
+    if (read_line(c.stdin_stream, into, line) || !line.any) return false;
+    length = line.kept;
+    return true;
+}
+
+std::int16_t console_read(std::span<char> record, std::int32_t& length) {
+    Console& c = the_console();
+    c.last = Direction::input;
+    Carriage& state = input_carriage();
+    if (state.line_open && !state.non_advancing) put(c.stdout_stream, line_end);
+    state.non_advancing = false;
+
+    flush(c.stdout_stream);
+    if (c.in_terminal) c.stdin_stream.at_eof = false;
+    Line line;
+    length = 0;
+    if (std::int16_t e = read_line(c.stdin_stream, record.first(console_record_length), line)) return e;
+    if (!line.any) return error::end_of_file;
+    std::int32_t kept = line.kept;
+    char last = line.last;
+    if (!line.ended) {
+        // NUL bytes at the very end of the input are not part of the line.
+        while (kept > 0 && record[kept - 1] == '\0') --kept;
+        last = kept > 0 ? record[kept - 1] : 0;
+        if (kept == 0 && !line.had_cr) return error::end_of_file;
+    }
+    if (last == ctrl_z) return error::end_of_file;
+    length = kept;
+    return 0;
+}
+
+void console_read_done() { input_carriage().line_open = false; }
+
+void console_put(std::string_view bytes) { put(the_console().stdout_stream, bytes); }
+
+void flush_console() {
+    if (console.started) flush(console.stdout_stream);
+}
+
+void close_console() {
+    Console& c = the_console();
+    Carriage& state = c.last == Direction::output ? c.out : input_carriage();
+    if (state.line_open) put(c.stdout_stream, line_end);
+    state.line_open = false;
+    flush(c.stdout_stream);
+}
+
+}  // namespace io::detail

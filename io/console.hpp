@@ -1,0 +1,54 @@
+// The console: standard input and output as record devices. When both are
+// a terminal, reading and writing share one state; when either is
+// redirected, each direction has a state of its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/stream.hpp"
+
+namespace io::detail {
+
+inline constexpr std::int32_t console_record_length = 132;
+inline constexpr std::string_view line_end = "\r\n";
+inline constexpr char ctrl_z = 0x1a;
+
+// What the last record written through it left on the line.
+struct Carriage {
+    bool line_open = false;
+    bool non_advancing = false;
+};
+
+// Writes a record whose first character is its carriage control: the line
+// end it asks for comes before the text, never after.
+std::int16_t write_controlled(Stream&, Carriage&, std::string_view record, bool non_advancing);
+
+void start_console();
+void reset_console();  // back to the state at program start (tests)
+
+Carriage& output_carriage();
+Stream& standard_output();
+bool output_is_terminal();
+
+std::int16_t console_write(std::string_view record, bool non_advancing);
+
+// Reads one console record into `record`: end_of_file at end of input.
+std::int16_t console_read(std::span<char> record, std::int32_t& length);
+// A console read statement completed: the user's Enter ended the line.
+void console_read_done();
+
+// Reads one raw line of standard input, without any record rules; false
+// at end of input.
+bool console_line(std::span<char> into, std::int32_t& length);
+
+// Writes bytes to standard output as they are (the stop text, questions of
+// the layer itself).
+void console_put(std::string_view bytes);
+void flush_console();
+
+// At program exit: ends an open line of the direction last used.
+void close_console();
+
+}  // namespace io::detail

@@ -1,0 +1,84 @@
+#include "io/directfile.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "io/bytes.hpp"
+#include "io/errors.hpp"
+#include "io/platform.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+char record_buffer[max_record_length];
+
+std::int64_t offset_of(const Connection& c, std::int32_t rec) { return std::int64_t{rec - 1} * c.recl; }
+
+bool in_window(const Stream& s, std::int64_t at, std::int32_t n) {
+    return !s.writing && at >= s.base && at + n <= s.base + s.tail;
+}
+
+}  // namespace
+
+std::int16_t position_record(Connection& c, const std::int32_t* given, std::int32_t& rec) {
+    rec = given ? *given : c.next_record;
+    if (rec < 1) return error::bad_record_number;
+    c.next_record = rec + 1;
+    return 0;
+}
+
+std::int16_t read_record(Connection& c, std::int32_t rec, std::span<char> into) {
+    Stream& s = c.stream;
+    std::int64_t at = offset_of(c, rec);
+    auto n = static_cast<std::int32_t>(into.size());
+    if (!in_window(s, at, n)) {
+        if (n > static_cast<std::int32_t>(s.buf.size())) {
+            long got = os.pread(s.fd, into.data(), into.size(), at);
+            if (got < 0) return read_error(got);
+            return got < n ? error::end_of_file : 0;
+        }
+        long got = os.pread(s.fd, s.buf.data(), s.buf.size(), at);
+        if (got < 0) return read_error(got);
+        s.base = at;
+        s.head = 0;
+        s.tail = static_cast<std::int32_t>(got);
+        if (got < n) return error::end_of_file;
+    }
+    std::memcpy(into.data(), s.buf.data() + (at - s.base), into.size());
+    return 0;
+}
+
+std::int16_t write_record(Connection& c, std::int32_t rec, std::span<const char> bytes) {
+    Stream& s = c.stream;
+    std::int64_t at = offset_of(c, rec);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        long n = os.pwrite(s.fd, bytes.data() + done, bytes.size() - done, at + static_cast<std::int64_t>(done));
+        if (n <= 0) return write_error(n);
+        done += static_cast<std::size_t>(n);
+    }
+    // Keep the window true to the file.
+    std::int64_t lo = std::max(at, s.base);
+    std::int64_t hi = std::min(at + static_cast<std::int64_t>(bytes.size()), s.base + s.tail);
+    if (lo < hi) std::memcpy(s.buf.data() + (lo - s.base), bytes.data() + (lo - at), static_cast<std::size_t>(hi - lo));
+    return 0;
+}
+
+std::int16_t write_direct(Connection& c, std::int32_t rec, std::span<const Out> values) {
+    std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
+    std::int64_t filled = pack(values, record);
+    std::fill(record.begin() + std::min<std::int64_t>(filled, c.recl), record.end(), '\0');
+    if (std::int16_t e = write_record(c, rec, record)) return e;
+    return filled > c.recl ? error::write_past_record : 0;
+}
+
+std::int16_t read_direct(Connection& c, std::int32_t rec, std::span<const In> values) {
+    std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
+    if (std::int16_t e = read_record(c, rec, record)) return e;
+    return unpack(record, values) ? 0 : error::read_past_record;
+}
+
+}  // namespace io::detail

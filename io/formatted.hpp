@@ -1,0 +1,20 @@
+// Running a layout over the records of a formatted statement.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "io/layout.hpp"
+#include "io/units.hpp"
+#include "io/values.hpp"
+
+namespace io::detail {
+
+std::int16_t write_formatted(Connection&, Layout, std::span<const Out>);
+std::int16_t read_formatted(Connection&, Layout, std::span<const In>);
+
+// Without a layout: a blank, then the values as they are, in records of at
+// most 79 characters after the blank.
+std::int16_t write_free_form(Connection&, std::span<const Out>);
+
+}  // namespace io::detail

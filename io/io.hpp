@@ -1,0 +1,164 @@
+// The record and console I/O layer: what a program of the package includes.
+//
+// A program states each I/O statement as: a unit (with a record number for a
+// direct-access unit), optionally how it handles failure, the form of the
+// transfer (a layout, free_form or unformatted), and the values:
+//
+//   io::write(io::console_out, question, prompt);
+//   if (io::read(io::console_in, io::end_branch, answer_line, answer).at_end()) ...
+//   io::read(io::record(catalogue, n), io::unformatted, io::bytes_into(&entry, 40));
+//   io::open(save, io::status(ierr), {.file = name, .access = io::Access::direct, .recl = 200});
+//
+// A statement without a status variable or a branch cannot fail as far as its
+// caller is concerned: a failure ends the program through the I/O error
+// termination (a report on standard error, exit status 1). With
+// io::status(var) the variable receives 0, the error number, or -1 at end of
+// file. With io::end_branch the end-of-file condition comes back as an
+// Outcome and every other failure ends the program; with io::error_branch
+// every failure comes back.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "io/chars.hpp"
+#include "io/errors.hpp"
+#include "io/keywords.hpp"
+#include "io/layout.hpp"
+#include "io/values.hpp"
+
+namespace io {
+
+// ---- units ----------------------------------------------------------------
+
+struct Unit {
+    std::int32_t number;
+    bool is_default = false;  // the default unit, distinct from every number
+    friend constexpr bool operator==(Unit, Unit) = default;
+};
+
+inline constexpr Unit default_unit{0, true};
+inline constexpr Unit console_in{5};
+inline constexpr Unit console_out{6};
+
+// A unit together with a record number: the REC= of a direct-access statement.
+struct Place {
+    Unit unit;
+    std::optional<std::int32_t> rec{};
+    constexpr Place(Unit u) : unit(u) {}
+    constexpr Place(Unit u, std::int32_t r) : unit(u), rec(r) {}
+};
+constexpr Place record(Unit u, std::int32_t rec) { return {u, rec}; }
+
+// ---- failure handling -----------------------------------------------------
+
+struct StatusVar {
+    std::int16_t* var;
+};
+constexpr StatusVar status(std::int16_t& var) { return {&var}; }
+
+struct EndBranch {};
+struct ErrorBranch {};
+inline constexpr EndBranch end_branch{};
+inline constexpr ErrorBranch error_branch{};
+
+// What a statement with a branch returns: 0 done, -1 end of file, else the
+// error number.
+struct [[nodiscard]] Outcome {
+    std::int16_t code = 0;
+    constexpr bool at_end() const { return code == end_of_file_status; }
+    constexpr bool failed() const { return code != 0; }
+};
+
+// ---- the form of a transfer -----------------------------------------------
+
+struct FreeForm {};
+struct Unformatted {};
+inline constexpr FreeForm free_form{};
+inline constexpr Unformatted unformatted{};
+
+struct Form {
+    enum class Kind : std::uint8_t { layout, free_form, unformatted } kind;
+    Layout items{};
+    constexpr Form(Layout l) : kind(Kind::layout), items(l) {}
+    template <std::size_t N>
+    constexpr Form(const Items<N>& l) : kind(Kind::layout), items(view(l)) {}
+    constexpr Form(FreeForm) : kind(Kind::free_form) {}
+    constexpr Form(Unformatted) : kind(Kind::unformatted) {}
+};
+
+// ---- the statements -------------------------------------------------------
+
+namespace detail {
+struct Handling {
+    enum class Kind : std::uint8_t { none, status, end_branch, error_branch } kind = Kind::none;
+    std::int16_t* var = nullptr;
+};
+std::int16_t write(Place, Handling, Form, std::initializer_list<Out>);
+std::int16_t read(Place, Handling, Form, std::initializer_list<In>);
+std::int16_t open(Unit, Handling, const OpenSpec&);
+std::int16_t close(Unit, Handling, const CloseSpec&);
+std::int16_t rewind(Unit, Handling);
+constexpr Handling by(StatusVar s) { return {Handling::Kind::status, s.var}; }
+constexpr Handling by(EndBranch) { return {Handling::Kind::end_branch}; }
+constexpr Handling by(ErrorBranch) { return {Handling::Kind::error_branch}; }
+}  // namespace detail
+
+template <class... V>
+void write(Place p, Form f, const V&... v) {
+    detail::write(p, {}, f, {Out(v)...});
+}
+template <class... V>
+void write(Place p, StatusVar s, Form f, const V&... v) {
+    detail::write(p, detail::by(s), f, {Out(v)...});
+}
+template <class... V>
+Outcome write(Place p, ErrorBranch b, Form f, const V&... v) {
+    return {detail::write(p, detail::by(b), f, {Out(v)...})};
+}
+
+template <class... V>
+void read(Place p, Form f, V&&... v) {
+    detail::read(p, {}, f, {In(v)...});
+}
+template <class... V>
+void read(Place p, StatusVar s, Form f, V&&... v) {
+    detail::read(p, detail::by(s), f, {In(v)...});
+}
+template <class... V>
+Outcome read(Place p, EndBranch b, Form f, V&&... v) {
+    return {detail::read(p, detail::by(b), f, {In(v)...})};
+}
+template <class... V>
+Outcome read(Place p, ErrorBranch b, Form f, V&&... v) {
+    return {detail::read(p, detail::by(b), f, {In(v)...})};
+}
+
+inline void open(Unit u, const OpenSpec& s) { detail::open(u, {}, s); }
+inline void open(Unit u, StatusVar v, const OpenSpec& s) { detail::open(u, detail::by(v), s); }
+inline Outcome open(Unit u, ErrorBranch b, const OpenSpec& s) { return {detail::open(u, detail::by(b), s)}; }
+
+inline void close(Unit u, const CloseSpec& s = {}) { detail::close(u, {}, s); }
+inline void close(Unit u, StatusVar v, const CloseSpec& s = {}) { detail::close(u, detail::by(v), s); }
+
+inline void rewind(Unit u) { detail::rewind(u, {}); }
+
+// Whether a file of this name exists: connected to a unit, on disk, or a
+// device name. Never opens, creates or changes anything.
+bool exists(std::string_view file);
+
+// ---- the program ----------------------------------------------------------
+
+// Called first in main: keeps the command line (for blank file names) and
+// looks at the console. Returning from main is the normal end.
+void begin(int argc, char** argv);
+
+// The message that a stop without a stop text writes.
+void set_default_stop_message(std::string_view text);
+
+[[noreturn]] void stop();
+[[noreturn]] void stop(std::string_view text);
+
+}  // namespace io

@@ -1,0 +1,262 @@
+#include "io/open.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "io/close.hpp"
+#include "io/filename.hpp"
+#include "io/platform.hpp"
+#include "io/settings.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+constexpr std::int32_t min_unit = -32767, max_unit = 32767;
+constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
+constexpr std::int32_t formatted_record_end = 2;  // CR LF after each formatted direct-access record
+constexpr int scratch_attempts = 16;
+
+struct Request {
+    Name name;
+    bool named = true;
+    Access access = Access::sequential;
+    FileForm form = FileForm::formatted;
+    OpenStatus status = OpenStatus::unknown;
+    Mode mode = Mode::readwrite;
+    bool mode_given = false;
+    Share share = Share::compat;
+    Blank blank = Blank::null;
+    std::int32_t recl = 0;
+    std::int32_t blocksize = 1024;
+    Device device = Device::none;
+};
+
+std::int16_t open_error(int result, OpenStatus status) {
+    switch (-result) {
+        case ENOENT: return error::file_not_found;
+        case EEXIST: return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
+        case EMFILE:
+        case ENFILE: return error::too_many_open_files;
+        case ENAMETOOLONG:
+        case ENOTDIR:
+        case ELOOP:
+        case EINVAL: return error::bad_file_name;
+        default: return error::access_denied;
+    }
+}
+
+bool access_refused(int result) {
+    return result == -EACCES || result == -EPERM || result == -EROFS || result == -EISDIR ||
+           result == -ETXTBSY;
+}
+
+platform::Access os_access(Mode m) {
+    switch (m) {
+        case Mode::read: return platform::Access::read;
+        case Mode::write: return platform::Access::write;
+        case Mode::readwrite: break;
+    }
+    return platform::Access::read_write;
+}
+
+// Without a mode: read-write, else read-only, else write-only.
+int open_in_mode(const char* path, Request& r, platform::Create create) {
+    if (r.mode_given) return os.open(path, os_access(r.mode), create);
+    constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
+    int fd = -EACCES;
+    for (Mode m : order) {
+        fd = os.open(path, os_access(m), create);
+        if (!access_refused(fd)) {
+            if (fd >= 0) r.mode = m;
+            return fd;
+        }
+    }
+    return fd;
+}
+
+void scratch_name(Name& name) {
+    constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    os.random(bytes, sizeof bytes);
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "ZZ");
+    for (unsigned char b : bytes) text[n++] = digits[b % 36];
+    std::snprintf(text + n, sizeof text - n, ".TMP");
+    name.assign(text);
+}
+
+// The disk file as the status asks: created, or one that must exist.
+int open_disk_file(Request& r) {
+    using platform::Create;
+    if (r.status == OpenStatus::scratch) {
+        // An unpredictable name, created exclusively: never someone else's file.
+        int fd = -EEXIST;
+        for (int i = 0; i < scratch_attempts && fd == -EEXIST; ++i) {
+            scratch_name(r.name);
+            fd = open_in_mode(r.name.text, r, Create::must_not_exist);
+        }
+        return fd;
+    }
+    Create create = r.status == OpenStatus::new_file ? Create::must_not_exist
+                    : r.status == OpenStatus::old    ? Create::must_exist
+                                                     : Create::either;
+    return open_in_mode(r.name.text, r, create);
+}
+
+const char* device_path(Device d) {
+    switch (d) {
+        case Device::serial:
+        case Device::aux: return "/dev/ttyS0";
+        case Device::printer: return "/dev/lp0";
+        default: return "/dev/null";
+    }
+}
+
+std::int16_t take_name(Unit u, const OpenSpec& spec, Request& r) {
+    if (!spec.file) {
+        Connection* c = connection_of(u);
+        if (c && c != &console_connection()) {
+            r.name = c->name;
+        } else {
+            r.named = false;
+            r.status = OpenStatus::scratch;
+        }
+        return 0;
+    }
+    std::string_view g = given_name(*spec.file);
+    if (g.size() > max_name_length) return error::bad_file_name;
+    if (!g.empty()) {
+        r.name.assign(g);
+        return 0;
+    }
+    return file_name_for(u.number, r.name);
+}
+
+std::int16_t take_settings(const OpenSpec& spec, Request& r) {
+    if (std::int16_t e = resolve(spec.access, r.access)) return e;
+    r.form = r.access == Access::direct ? FileForm::unformatted : FileForm::formatted;
+    if (std::int16_t e = resolve(spec.form, r.form)) return e;
+    if (r.named && r.status == OpenStatus::scratch) return error::name_with_scratch;
+    if (std::int16_t e = resolve(spec.mode, r.mode)) return e;
+    r.mode_given = spec.mode.given;
+    if (std::int16_t e = resolve(spec.share, r.share)) return e;
+    if (std::int16_t e = resolve(spec.blank, r.blank)) return e;
+    if (spec.recl) {
+        if (*spec.recl < 1 || *spec.recl > max_record_length) return error::bad_record_length;
+        r.recl = *spec.recl;
+    } else if (r.access == Access::direct) {
+        return error::bad_record_length;
+    }
+    if (spec.blocksize) {
+        std::int32_t b = (std::max(*spec.blocksize, 1) + block_unit - 1) / block_unit * block_unit;
+        r.blocksize = std::min(b, max_blocksize);
+    }
+    return 0;
+}
+
+void record_connection(Connection& c, Unit u, const Request& r, Target target, int fd,
+                       const platform::FileInfo& info) {
+    c = Connection{};
+    c.used = true;
+    c.unit = u.number;
+    c.name = r.name;
+    c.target = target;
+    c.access = r.access;
+    c.form = r.form;
+    c.mode = r.mode;
+    c.share = r.share;
+    c.blank = r.blank;
+    c.scratch = r.status == OpenStatus::scratch;
+    c.recl = r.recl + (r.access == Access::direct && r.form == FileForm::formatted ? formatted_record_end : 0);
+    c.blocksize = r.blocksize;
+    c.device_id = info.device;
+    c.inode = info.inode;
+    c.size = info.size;
+    attach(c.stream, fd, target == Target::file, buffer_of(c));
+}
+
+std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
+    bool text = r.access == Access::sequential &&
+                (r.form == FileForm::formatted || r.form == FileForm::binary);
+    if (!text) return error::device_form;
+    platform::FileInfo none;
+    if (r.device == Device::console) {
+        record_connection(slot, u, r, Target::console, -1, none);
+        return 0;
+    }
+    int fd = platform::standard_error;
+    if (r.device != Device::error_output) {
+        fd = open_in_mode(device_path(r.device), r, platform::Create::must_exist);
+        if (fd < 0) return open_error(fd, OpenStatus::old);
+    }
+    record_connection(slot, u, r, Target::device, fd, none);
+    return 0;
+}
+
+std::int16_t connect_file(Connection& slot, Unit u, Request& r) {
+    int fd = open_disk_file(r);
+    if (fd < 0) return open_error(fd, r.status);
+    platform::FileInfo info;
+    if (os.info(fd, &info) < 0 || info.directory) {
+        os.close(fd);
+        return error::access_denied;
+    }
+    // The same file under another name (a link, a path) is still the same file.
+    if (slot_of_file(info.device, info.inode)) {
+        os.close(fd);
+        return error::already_connected;
+    }
+    record_connection(slot, u, r, Target::file, fd, info);
+    return 0;
+}
+
+}  // namespace
+
+std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
+    Request r;
+    if (spec.file) st.names(given_name(*spec.file));
+    if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
+    // The status is needed before the other settings: a name given for a
+    // scratch file is refused.
+    if (std::int16_t e = resolve(spec.status, r.status)) return e;
+    if (std::int16_t e = take_name(u, spec, r)) return e;
+    st.names(r.name.view());
+    if (std::int16_t e = take_settings(spec, r)) return e;
+    r.device = r.named ? device_named(r.name.view()) : Device::none;
+
+    Connection* self = connection_of(u);
+    if (self == &console_connection()) self = nullptr;
+    Connection* other = r.named ? slot_named(r.name.view()) : nullptr;
+    if (other && other != self && r.device != Device::null) return error::already_connected;
+    if (self && r.named && same_name(self->name.view(), r.name.view())) {
+        if ((spec.access.given && self->access != r.access) || (spec.form.given && self->form != r.form))
+            return error::reopen_changes;
+        self->blank = r.blank;
+        return 0;
+    }
+    if (self) close_connection(*self, CloseStatus::keep, false);
+
+    Connection* slot = free_slot();
+    if (!slot) return error::too_many_units;
+    std::int16_t e = r.device != Device::none ? connect_device(*slot, u, r) : connect_file(*slot, u, r);
+    if (!e) st.names(r.name.view());
+    return e;
+}
+
+std::int16_t open_implicitly(Unit u, bool formatted, bool for_write, Statement& st) {
+    OpenSpec spec;
+    spec.file = std::string_view{};
+    spec.form = formatted ? FileForm::formatted : FileForm::unformatted;
+    spec.status = for_write ? OpenStatus::unknown : OpenStatus::old;
+    return open_unit(u, spec, st);
+}
+
+std::int16_t open(Unit u, Handling h, const OpenSpec& spec) {
+    Statement st(Verb::open, h);
+    return conclude(st, open_unit(u, spec, st));
+}
+
+}  // namespace io::detail

@@ -1,0 +1,16 @@
+// Connecting a unit to a file or device.
+#pragma once
+
+#include <cstdint>
+
+#include "io/statement.hpp"
+
+namespace io::detail {
+
+// The open algorithm; names the file in the statement for its report.
+std::int16_t open_unit(Unit, const OpenSpec&, Statement&);
+
+// A read or write on a unit that is not connected opens it first.
+std::int16_t open_implicitly(Unit, bool formatted, bool for_write, Statement&);
+
+}  // namespace io::detail

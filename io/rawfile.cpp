@@ -1,0 +1,42 @@
+#include "io/rawfile.hpp"
+
+#include "io/bytes.hpp"
+#include "io/errors.hpp"
+#include "io/platform.hpp"
+
+namespace io::detail {
+
+std::int16_t write_raw(Connection& c, std::span<const Out> values) {
+    if (!c.wrote && c.target == Target::file) {
+        c.wrote = true;
+        if (platform::os.truncate(c.stream.fd, c.stream.position()) < 0) return error::write_refused;
+    }
+    for (const Out& v : values) {
+        char bytes[4];
+        if (v.kind == Kind::chars) {
+            if (std::int16_t e = put(c.stream, v.text.data(), static_cast<std::int64_t>(v.text.size()))) return e;
+            continue;
+        }
+        store(v, bytes);
+        if (std::int16_t e = put(c.stream, bytes, byte_length(v))) return e;
+    }
+    return 0;
+}
+
+std::int16_t read_raw(Connection& c, std::span<const In> values) {
+    char bytes[4];
+    for (const In& v : values) {
+        std::int32_t got = 0;
+        char* into = v.kind == Kind::chars ? static_cast<char*>(v.where) : bytes;
+        // A value that the file ends inside is not transferred.
+        if (v.kind == Kind::chars) {
+            if (std::int16_t e = read_bytes(c.stream, bytes, 0, got)) return e;
+        }
+        if (std::int16_t e = read_bytes(c.stream, into, v.length, got)) return e;
+        if (got < v.length) return error::end_of_file;
+        if (v.kind != Kind::chars) load(v, bytes);
+    }
+    return 0;
+}
+
+}  // namespace io::detail

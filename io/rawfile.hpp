@@ -1,0 +1,16 @@
+// Sequential unformatted and binary files: the values' bytes one after the
+// other, with no framing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "io/units.hpp"
+#include "io/values.hpp"
+
+namespace io::detail {
+
+std::int16_t write_raw(Connection&, std::span<const Out>);
+std::int16_t read_raw(Connection&, std::span<const In>);
+
+}  // namespace io::detail

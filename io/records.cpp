@@ -1,0 +1,84 @@
+#include "io/records.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "io/console.hpp"
+#include "io/directfile.hpp"
+#include "io/errors.hpp"
+#include "io/textfile.hpp"
+
+namespace io::detail {
+
+namespace {
+
+constexpr std::int32_t formatted_record_end = 2;
+
+char direct_record[max_record_length + formatted_record_end];
+
+// A formatted direct-access record: the characters padded with blanks to
+// R, then CR LF.
+std::int16_t put_direct(Connection& c, std::string_view record) {
+    std::int32_t r = c.recl - formatted_record_end;
+    std::int32_t rec = 0;
+    if (std::int16_t e = position_record(c, nullptr, rec)) return e;
+    auto n = std::min<std::int32_t>(static_cast<std::int32_t>(record.size()), r);
+    std::memcpy(direct_record, record.data(), static_cast<std::size_t>(n));
+    std::fill(direct_record + n, direct_record + r, ' ');
+    std::memcpy(direct_record + r, line_end.data(), formatted_record_end);
+    if (std::int16_t e = write_record(c, rec, {direct_record, static_cast<std::size_t>(c.recl)})) return e;
+    return static_cast<std::int32_t>(record.size()) > r ? error::write_past_record : 0;
+}
+
+std::int16_t get_direct(Connection& c, std::span<char> into, std::int32_t& length) {
+    std::int32_t rec = 0;
+    if (std::int16_t e = position_record(c, nullptr, rec)) return e;
+    if (std::int16_t e = read_record(c, rec, {direct_record, static_cast<std::size_t>(c.recl)})) return e;
+    length = std::min<std::int32_t>(c.recl - formatted_record_end, static_cast<std::int32_t>(into.size()));
+    std::memcpy(into.data(), direct_record, static_cast<std::size_t>(length));
+    return 0;
+}
+
+// A device is read like the console: lines of at most a console record.
+std::int16_t get_device_line(Connection& c, std::span<char> into, std::int32_t& length) {
+    Line line;
+    length = 0;
+    if (std::int16_t e = read_line(c.stream, into.first(console_record_length), line)) return e;
+    if (!line.any || (line.length > 0 && line.last == ctrl_z)) return error::end_of_file;
+    length = line.kept;
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t record_limit(const Connection& c) {
+    return c.target == Target::file && c.access == Access::direct ? c.recl - formatted_record_end : 0;
+}
+
+std::int16_t put_record(Connection& c, std::string_view record, bool non_advancing) {
+    switch (c.target) {
+        case Target::console: return console_write(record, non_advancing);
+        case Target::device: {
+            std::int16_t e = write_controlled(c.stream, c.carriage, record, non_advancing);
+            return e ? e : flush(c.stream);
+        }
+        case Target::file: break;
+    }
+    return c.access == Access::direct ? put_direct(c, record) : write_line(c, record);
+}
+
+std::int16_t get_record(Connection& c, std::span<char> into, std::int32_t& length) {
+    switch (c.target) {
+        case Target::console: return console_read(into, length);
+        case Target::device: return get_device_line(c, into, length);
+        case Target::file: break;
+    }
+    return c.access == Access::direct ? get_direct(c, into, length) : read_text_line(c, into, length);
+}
+
+void read_done(Connection& c) {
+    if (c.target == Target::console) console_read_done();
+    if (c.target == Target::device) c.carriage.line_open = false;
+}
+
+}  // namespace io::detail

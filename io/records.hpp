@@ -1,0 +1,22 @@
+// Formatted records on each kind of connection: console lines with carriage
+// control, text-file lines, and formatted direct-access records.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/units.hpp"
+
+namespace io::detail {
+
+std::int16_t put_record(Connection&, std::string_view record, bool non_advancing);
+std::int16_t get_record(Connection&, std::span<char> into, std::int32_t& length);
+
+// The most characters a record of this connection holds; 0 when unlimited.
+std::int32_t record_limit(const Connection&);
+
+// A read statement on the connection completed.
+void read_done(Connection&);
+
+}  // namespace io::detail

@@ -1,0 +1,64 @@
+#include "io/settings.hpp"
+
+#include <string_view>
+
+#include "io/errors.hpp"
+#include "io/units.hpp"
+
+namespace io::detail {
+
+namespace {
+
+template <class E>
+struct Word {
+    std::string_view text;
+    E value;
+};
+
+template <class E, std::size_t N>
+std::int16_t match(const Keyword<E>& k, E& out, const Word<E> (&words)[N], std::int16_t unknown) {
+    if (!k.given) return 0;
+    if (k.fixed) {
+        out = *k.fixed;
+        return 0;
+    }
+    std::string_view t = trimmed(k.text);
+    for (const Word<E>& w : words)
+        if (same_name(t, w.text)) {
+            out = w.value;
+            return 0;
+        }
+    return unknown;
+}
+
+constexpr Word<Access> access_words[] = {{"SEQUENTIAL", Access::sequential}, {"DIRECT", Access::direct}};
+constexpr Word<FileForm> form_words[] = {
+    {"FORMATTED", FileForm::formatted}, {"UNFORMATTED", FileForm::unformatted}, {"BINARY", FileForm::binary}};
+constexpr Word<OpenStatus> status_words[] = {{"NEW", OpenStatus::new_file},
+                                             {"OLD", OpenStatus::old},
+                                             {"SCRATCH", OpenStatus::scratch},
+                                             {"UNKNOWN", OpenStatus::unknown}};
+constexpr Word<Mode> mode_words[] = {{"READ", Mode::read}, {"WRITE", Mode::write}, {"READWRITE", Mode::readwrite}};
+constexpr Word<Share> share_words[] = {{"COMPAT", Share::compat},
+                                       {"DENYNONE", Share::denynone},
+                                       {"DENYRD", Share::denyrd},
+                                       {"DENYRW", Share::denyrw},
+                                       {"DENYWR", Share::denywr}};
+constexpr Word<Blank> blank_words[] = {{"NULL", Blank::null}, {"ZERO", Blank::zero}};
+constexpr Word<CloseStatus> close_words[] = {{"KEEP", CloseStatus::keep}, {"DELETE", CloseStatus::remove}};
+
+}  // namespace
+
+std::int16_t resolve(const Keyword<Access>& k, Access& out) { return match(k, out, access_words, error::bad_access); }
+std::int16_t resolve(const Keyword<FileForm>& k, FileForm& out) { return match(k, out, form_words, error::bad_form); }
+std::int16_t resolve(const Keyword<OpenStatus>& k, OpenStatus& out) {
+    return match(k, out, status_words, error::bad_status);
+}
+std::int16_t resolve(const Keyword<Mode>& k, Mode& out) { return match(k, out, mode_words, error::bad_mode); }
+std::int16_t resolve(const Keyword<Share>& k, Share& out) { return match(k, out, share_words, error::bad_share); }
+std::int16_t resolve(const Keyword<Blank>& k, Blank& out) { return match(k, out, blank_words, error::bad_blank); }
+std::int16_t resolve(const Keyword<CloseStatus>& k, CloseStatus& out) {
+    return match(k, out, close_words, error::bad_status);
+}
+
+}  // namespace io::detail

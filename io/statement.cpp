@@ -1,0 +1,17 @@
+#include "io/statement.hpp"
+
+#include "io/stop.hpp"
+
+namespace io::detail {
+
+std::int16_t conclude(const Statement& s, std::int16_t code) {
+    std::int16_t seen = code == error::end_of_file ? end_of_file_status : code;
+    using K = Handling::Kind;
+    bool handled = code == 0 || s.handling.kind == K::status || s.handling.kind == K::error_branch ||
+                   (s.handling.kind == K::end_branch && code == error::end_of_file);
+    if (!handled) terminate(code, s.verb, s.name.view());
+    if (s.handling.var) *s.handling.var = seen;
+    return seen;
+}
+
+}  // namespace io::detail

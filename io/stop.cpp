@@ -1,0 +1,111 @@
+#include "io/stop.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/close.hpp"
+#include "io/console.hpp"
+#include "io/filename.hpp"
+#include "io/platform.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+struct Program {
+    char stop_message[80] = {};
+    std::size_t stop_length = 0;
+    bool ending = false;  // exit processing has begun: failures are no longer reported
+};
+Program program;
+
+std::string_view default_stop_message() {
+    if (program.stop_length == 0) return layer_stop_message;
+    return {program.stop_message, program.stop_length};
+}
+
+constexpr std::string_view context(Verb v) {
+    switch (v) {
+        case Verb::open: return ": OPEN(";
+        case Verb::close: return ": CLOSE(";
+        case Verb::read: return ": READ(";
+        case Verb::write: return ": WRITE(";
+        case Verb::inquire: return ": INQUIRE(";
+        case Verb::backspace: return ": BACKSPACE(";
+        case Verb::endfile: return ": ENDFILE(";
+        case Verb::locking: return ": LOCKING(";
+        case Verb::rewind: return ": REWIND(";
+    }
+    return ": (";
+}
+
+void at_normal_end() { close_everything(); }
+
+}  // namespace
+
+void close_everything() {
+    if (program.ending) return;
+    program.ending = true;
+    close_all_units();
+    close_console();
+}
+
+void program_exit(int status) {
+    close_everything();
+    os.exit(status);
+}
+
+std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into) {
+    std::string_view text = message(code);
+    std::string_view tail = text.empty() ? ")\r\n" : ")\r\n- ";
+    int n = std::snprintf(into.data(), into.size(), "\r\nrun-time error F%04d%.*s%.*s%.*s%.*s\r\n", code,
+                          static_cast<int>(context(verb).size()), context(verb).data(),
+                          static_cast<int>(file.size()), file.data(), static_cast<int>(tail.size()),
+                          tail.data(), static_cast<int>(text.size()), text.data());
+    return {into.data(), static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
+}
+
+void terminate(std::int16_t code, Verb verb, std::string_view file) {
+    // Standard output first, so that a log of both keeps the order.
+    flush_console();
+    char report[256];
+    std::string_view r = error_report(code, verb, file, report);
+    os.write(platform::standard_error, r.data(), r.size());
+    program_exit(error_status);
+}
+
+void reset_program() { program = Program{}; }
+
+}  // namespace io::detail
+
+namespace io {
+
+using namespace detail;
+
+void begin(int argc, char** argv) {
+    os.ignore_broken_pipe();
+    keep_arguments(argc, argv);
+    start_console();
+    std::atexit(at_normal_end);
+}
+
+void set_default_stop_message(std::string_view text) {
+    program.stop_length = std::min(text.size(), sizeof program.stop_message);
+    std::memcpy(program.stop_message, text.data(), program.stop_length);
+}
+
+void stop() { stop(default_stop_message()); }
+
+void stop(std::string_view text) {
+    // The line stays open: the exit ends it once more, which leaves an
+    // empty line after a stop made on an open line.
+    if (output_carriage().line_open) console_put(line_end);
+    console_put(text);
+    console_put(line_end);
+    program_exit(0);
+}
+
+}  // namespace io

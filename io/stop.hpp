@@ -1,0 +1,29 @@
+// How a program ends: the stop, the program exit that closes every unit,
+// and the I/O error termination.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "io/statement.hpp"
+
+namespace io::detail {
+
+inline constexpr std::string_view layer_stop_message = "Stop - Program terminated.";
+inline constexpr int error_status = 1;
+
+// Closes every unit still connected and ends an open console line.
+void close_everything();
+
+[[noreturn]] void program_exit(int status);
+
+// The report on standard error for error `code` in statement `verb` on
+// `file`, then program exit with status 1.
+[[noreturn]] void terminate(std::int16_t code, Verb verb, std::string_view file);
+
+// The report itself, as bytes.
+std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into);
+
+void reset_program();  // tests
+
+}  // namespace io::detail

@@ -1,0 +1,155 @@
+#include "io/stream.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "io/errors.hpp"
+#include "io/platform.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+void attach(Stream& s, int fd, bool positioned, std::span<char> storage, std::int64_t start) {
+    s = Stream{};
+    s.fd = fd;
+    s.positioned = positioned;
+    s.buf = storage;
+    s.base = start;
+}
+
+std::int16_t write_error(long result) {
+    if (result == -ENOSPC || result == -EDQUOT || result == -EFBIG || result == 0) return error::disk_full;
+    return error::write_refused;
+}
+
+std::int16_t read_error(long) { return error::read_failed; }
+
+std::int16_t flush(Stream& s) {
+    std::int32_t done = 0;
+    while (done < s.pending) {
+        long n = s.positioned ? os.pwrite(s.fd, s.buf.data() + done, s.pending - done, s.base + done)
+                              : os.write(s.fd, s.buf.data() + done, s.pending - done);
+        if (n <= 0) {
+            // What did not reach the file is dropped: a retry at exit would
+            // only fail again and report nothing new.
+            s.base += done;
+            s.pending = 0;
+            return write_error(n);
+        }
+        done += static_cast<std::int32_t>(n);
+    }
+    s.base += s.pending;
+    s.pending = 0;
+    return 0;
+}
+
+namespace {
+
+// Switches a stream that was reading to writing at the read position.
+void start_writing(Stream& s) {
+    if (s.writing) return;
+    s.base += s.head;
+    s.head = s.tail = 0;
+    s.writing = true;
+}
+
+std::int16_t start_reading(Stream& s) {
+    if (!s.writing) return 0;
+    std::int16_t e = flush(s);
+    s.writing = false;
+    s.at_eof = false;
+    return e;
+}
+
+// Refills the buffer after its bytes are used up; sets at_eof at the end.
+std::int16_t fill(Stream& s) {
+    s.base += s.tail;
+    s.head = s.tail = 0;
+    if (s.at_eof) return 0;
+    long n = s.positioned ? os.pread(s.fd, s.buf.data(), s.buf.size(), s.base)
+                          : os.read(s.fd, s.buf.data(), s.buf.size());
+    if (n < 0) return read_error(n);
+    if (n == 0) s.at_eof = true;
+    s.tail = static_cast<std::int32_t>(n);
+    return 0;
+}
+
+}  // namespace
+
+std::int16_t put(Stream& s, const char* bytes, std::int64_t n) {
+    start_writing(s);
+    while (n > 0) {
+        if (s.pending == static_cast<std::int32_t>(s.buf.size())) {
+            if (std::int16_t e = flush(s)) return e;
+        }
+        std::int64_t room = static_cast<std::int64_t>(s.buf.size()) - s.pending;
+        std::int64_t k = n < room ? n : room;
+        std::memcpy(s.buf.data() + s.pending, bytes, static_cast<std::size_t>(k));
+        s.pending += static_cast<std::int32_t>(k);
+        bytes += k;
+        n -= k;
+    }
+    return 0;
+}
+
+std::int16_t read_line(Stream& s, std::span<char> record, Line& line) {
+    line = Line{};
+    if (std::int16_t e = start_reading(s)) return e;
+    for (;;) {
+        if (s.head == s.tail) {
+            if (std::int16_t e = fill(s)) return e;
+            if (s.at_eof) return 0;
+        }
+        line.any = true;
+        char* from = s.buf.data() + s.head;
+        std::int32_t avail = s.tail - s.head;
+        auto* lf = static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(avail)));
+        std::int32_t chunk = lf ? static_cast<std::int32_t>(lf - from) : avail;
+        if (!line.had_cr) {
+            auto* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(chunk)));
+            std::int32_t content = cr ? static_cast<std::int32_t>(cr - from) : chunk;
+            std::int32_t room = static_cast<std::int32_t>(record.size()) - line.kept;
+            std::int32_t k = content < room ? content : room;
+            std::memcpy(record.data() + line.kept, from, static_cast<std::size_t>(k));
+            line.kept += k;
+            line.length += content;
+            if (content > 0) line.last = from[content - 1];
+            line.had_cr = cr != nullptr;
+        }
+        if (lf) {
+            s.head += chunk + 1;
+            line.ended = true;
+            return 0;
+        }
+        s.head = s.tail;
+    }
+}
+
+std::int16_t read_bytes(Stream& s, char* out, std::int32_t n, std::int32_t& got) {
+    got = 0;
+    if (std::int16_t e = start_reading(s)) return e;
+    while (got < n) {
+        if (s.head == s.tail) {
+            if (std::int16_t e = fill(s)) return e;
+            if (s.at_eof) return 0;
+        }
+        std::int32_t k = s.tail - s.head;
+        if (k > n - got) k = n - got;
+        std::memcpy(out + got, s.buf.data() + s.head, static_cast<std::size_t>(k));
+        s.head += k;
+        got += k;
+    }
+    return 0;
+}
+
+std::int16_t seek(Stream& s, std::int64_t offset) {
+    std::int16_t e = s.writing ? flush(s) : 0;
+    s.base = offset;
+    s.head = s.tail = 0;
+    s.writing = false;
+    s.at_eof = false;
+    return e;
+}
+
+}  // namespace io::detail

@@ -1,0 +1,52 @@
+// A buffered byte stream over one file descriptor: the console's standard
+// input and output, and the sequential files. Reads are served from the
+// buffer; writes collect in it until a flush.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace io::detail {
+
+struct Stream {
+    int fd = -1;
+    bool positioned = false;  // a disk file: transfers at explicit offsets
+    std::span<char> buf{};
+    std::int64_t base = 0;  // file offset of buf[0]
+    std::int32_t head = 0;  // next unread byte
+    std::int32_t tail = 0;  // end of the bytes read into buf
+    std::int32_t pending = 0;  // bytes in buf not yet written
+    bool writing = false;
+    bool at_eof = false;
+
+    std::int64_t position() const { return base + (writing ? pending : head); }
+};
+
+void attach(Stream&, int fd, bool positioned, std::span<char> storage, std::int64_t start = 0);
+
+// The next line: the bytes before its first CR or LF, up to record.size()
+// of them kept; the rest up to and including the LF is consumed.
+struct Line {
+    std::int32_t kept = 0;    // bytes stored in the record
+    std::int32_t length = 0;  // bytes of content, kept or not
+    char last = 0;            // the last byte of the content
+    bool any = false;         // the stream had a byte left
+    bool ended = false;       // the line had its LF
+    bool had_cr = false;
+};
+std::int16_t read_line(Stream&, std::span<char> record, Line&);
+
+// Exactly n bytes, or fewer at the end of the data; `got` tells how many.
+std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
+
+std::int16_t put(Stream&, const char* bytes, std::int64_t n);
+std::int16_t flush(Stream&);
+
+// Moves the stream to a new offset of its file, dropping what was read ahead.
+std::int16_t seek(Stream&, std::int64_t offset);
+
+// Error numbers for a failed system read or write.
+std::int16_t write_error(long result);
+std::int16_t read_error(long result);
+
+}  // namespace io::detail

@@ -1,0 +1,109 @@
+// The read and write statements: find the unit's connection (opening an
+// unconnected unit first), check the statement against it, and hand the
+// values to the form of file it is connected to.
+#include <cstdint>
+
+#include "io/directfile.hpp"
+#include "io/filename.hpp"
+#include "io/formatted.hpp"
+#include "io/open.hpp"
+#include "io/platform.hpp"
+#include "io/rawfile.hpp"
+#include "io/statement.hpp"
+
+namespace io::detail {
+
+namespace {
+
+bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
+
+// The connection a statement works on; 0, or the error that stops it.
+std::int16_t connect(Place p, const Form& f, bool for_write, Statement& st, Connection*& c) {
+    c = connection_of(p.unit);
+    if (!c) {
+        if (std::int16_t e = open_implicitly(p.unit, formatted_form(f), for_write, st)) return e;
+        c = connection_of(p.unit);
+    }
+    st.names(*c);
+    if (p.rec && c->access != Access::direct) return error::record_not_direct;
+    bool unit_formatted = c->target != Target::file || c->form == FileForm::formatted;
+    if (formatted_form(f) != unit_formatted) return error::form_mismatch;
+    if (p.rec && formatted_form(f)) {
+        std::int32_t rec = 0;
+        if (std::int16_t e = position_record(*c, &*p.rec, rec)) return e;
+        c->next_record = rec;
+    }
+    return 0;
+}
+
+std::int16_t unformatted_write(Connection& c, Place p, std::span<const Out> values) {
+    if (c.access != Access::direct) return write_raw(c, values);
+    std::int32_t rec = 0;
+    if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
+    return write_direct(c, rec, values);
+}
+
+std::int16_t unformatted_read(Connection& c, Place p, std::span<const In> values) {
+    if (c.access != Access::direct) return read_raw(c, values);
+    std::int32_t rec = 0;
+    if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
+    return read_direct(c, rec, values);
+}
+
+}  // namespace
+
+std::int16_t write(Place p, Handling h, Form f, std::initializer_list<Out> values) {
+    Statement st(Verb::write, h);
+    Connection* c = nullptr;
+    std::int16_t e = connect(p, f, true, st, c);
+    if (!e) {
+        std::span<const Out> v(values.begin(), values.size());
+        switch (f.kind) {
+            case Form::Kind::layout: e = write_formatted(*c, f.items, v); break;
+            case Form::Kind::free_form: e = write_free_form(*c, v); break;
+            case Form::Kind::unformatted: e = unformatted_write(*c, p, v); break;
+        }
+    }
+    return conclude(st, e);
+}
+
+std::int16_t read(Place p, Handling h, Form f, std::initializer_list<In> values) {
+    Statement st(Verb::read, h);
+    Connection* c = nullptr;
+    std::int16_t e = connect(p, f, false, st, c);
+    if (!e) {
+        std::span<const In> v(values.begin(), values.size());
+        switch (f.kind) {
+            case Form::Kind::layout: e = read_formatted(*c, f.items, v); break;
+            case Form::Kind::free_form: e = error::form_mismatch; break;
+            case Form::Kind::unformatted: e = unformatted_read(*c, p, v); break;
+        }
+    }
+    return conclude(st, e);
+}
+
+std::int16_t rewind(Unit u, Handling h) {
+    Statement st(Verb::rewind, h);
+    Connection* c = connection_of(u);
+    if (!c || c->target != Target::file) return conclude(st, 0);
+    st.names(*c);
+    c->next_record = 1;
+    c->wrote = false;
+    return conclude(st, seek(c->stream, 0));
+}
+
+}  // namespace io::detail
+
+namespace io {
+
+bool exists(std::string_view file) {
+    using namespace detail;
+    std::string_view name = given_name(file);
+    if (name.empty() || name.size() > max_name_length) return false;
+    if (device_named(name) != Device::none || slot_named(name)) return true;
+    Name n;
+    n.assign(name);
+    return platform::os.exists(n.text);
+}
+
+}  // namespace io

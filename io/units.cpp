@@ -1,0 +1,95 @@
+#include "io/units.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace io::detail {
+
+namespace {
+Connection table[max_file_units];
+Connection the_console_connection;
+char buffers[max_file_units][stream_buffer_size];
+
+constexpr int console_units[] = {0, 5, 6};
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+}  // namespace
+
+void Name::assign(std::string_view s) {
+    length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), max_name_length));
+    std::copy_n(s.data(), length, text);
+    text[length] = '\0';
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+Connection& console_connection() {
+    Connection& c = the_console_connection;
+    if (!c.used) {
+        c.used = true;
+        c.target = Target::console;
+        c.name.assign(console_name);
+    }
+    return c;
+}
+
+bool is_console_unit(Unit u) {
+    return u.is_default || std::find(std::begin(console_units), std::end(console_units), u.number) !=
+                               std::end(console_units);
+}
+
+Connection* connection_of(Unit u) {
+    if (!u.is_default)
+        for (Connection& c : table)
+            if (c.used && c.unit == u.number) return &c;
+    return is_console_unit(u) ? &console_connection() : nullptr;
+}
+
+Connection* slots() { return table; }
+
+std::span<char> buffer_of(const Connection& c) { return buffers[&c - table]; }
+
+Connection* free_slot() {
+    for (Connection& c : table)
+        if (!c.used) return &c;
+    return nullptr;
+}
+
+Connection* slot_named(std::string_view name) {
+    for (Connection& c : table)
+        if (c.used && same_name(c.name.view(), name)) return &c;
+    return nullptr;
+}
+
+Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
+    for (Connection& c : table)
+        if (c.used && c.target == Target::file && c.device_id == device_id && c.inode == inode) return &c;
+    return nullptr;
+}
+
+Device device_named(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+    struct Entry {
+        std::string_view name;
+        Device device;
+    };
+    static constexpr Entry devices[] = {
+        {"CON", Device::console},  {"USER", Device::console}, {"ERR", Device::error_output},
+        {"COM1", Device::serial},  {"LINE", Device::serial},  {"PRN", Device::printer},
+        {"LPT1", Device::printer}, {"NUL", Device::null},     {"AUX", Device::aux},
+    };
+    for (const Entry& e : devices)
+        if (same_name(base, e.name)) return e.device;
+    return Device::none;
+}
+
+void reset_units() {
+    for (Connection& c : table) c = Connection{};
+    the_console_connection = Connection{};
+}
+
+}  // namespace io::detail

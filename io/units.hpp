@@ -1,0 +1,90 @@
+// The unit table: which unit is connected to which file or device, with the
+// settings it was opened with. Units 0, 5, 6 and the default unit are the
+// console unless a program opens them on a file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/console.hpp"
+#include "io/io.hpp"
+#include "io/stream.hpp"
+
+namespace io::detail {
+
+inline constexpr int max_file_units = 20;
+inline constexpr int max_name_length = 79;
+inline constexpr std::int32_t max_record_length = 65530;
+inline constexpr std::int32_t stream_buffer_size = 32768;
+inline constexpr std::string_view console_name = "CON";
+
+enum class Target : std::uint8_t {
+    console,  // the console itself, as the default unit
+    device,   // a device written and read like the console
+    file,     // a disk file
+};
+
+struct Name {
+    char text[max_name_length + 1] = {};
+    std::uint8_t length = 0;
+    std::string_view view() const { return {text, length}; }
+    void assign(std::string_view s);
+};
+
+struct Connection {
+    bool used = false;
+    std::int32_t unit = 0;
+    Name name;
+    Target target = Target::file;
+    Access access = Access::sequential;
+    FileForm form = FileForm::formatted;
+    Mode mode = Mode::readwrite;
+    Share share = Share::compat;
+    Blank blank = Blank::null;
+    bool scratch = false;
+    std::int32_t recl = 0;       // bytes per record as stored (direct access)
+    std::int32_t blocksize = 1024;
+    std::int32_t next_record = 1;
+    std::uint64_t device_id = 0, inode = 0;
+    std::int64_t size = 0;       // bytes in the file, for direct access
+    bool wrote = false;          // a sequential write has ended the file here
+    Carriage carriage;           // devices only
+    Stream stream;
+};
+
+// The console as a connection: what units 0, 5, 6 and the default unit are.
+Connection& console_connection();
+
+// The connection of a unit: a file slot, the console, or nullptr when the
+// unit is not connected.
+Connection* connection_of(Unit);
+bool is_console_unit(Unit);
+
+Connection* free_slot();
+std::span<char> buffer_of(const Connection&);  // the slot's fixed stream buffer
+Connection* slot_named(std::string_view name);  // compared in any case
+Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
+
+// Every slot in use, for the end of the program.
+template <class F>
+void for_each_connection(F f);
+
+Connection* slots();
+
+bool same_name(std::string_view a, std::string_view b);
+
+// "CON", "NUL", ... : the device a name stands for, by its base name.
+enum class Device : std::uint8_t { none, console, error_output, serial, printer, null, aux };
+Device device_named(std::string_view name);
+
+void reset_units();  // tests
+
+template <class F>
+void for_each_connection(F f) {
+    Connection* s = slots();
+    for (int i = 0; i < max_file_units; ++i)
+        if (s[i].used) f(s[i]);
+}
+
+}  // namespace io::detail
