@@ -16,6 +16,7 @@ bool same_char(unsigned char a, unsigned char b) { return a < 128 && a == b; }
 
 void MLOOK(const char* name, std::int16_t& ierr) {
     ierr = status::ok;
+    // A pool that MINIT has not laid out holds no block and no current block.
     if (!initialised()) {
         ierr = status::not_found;
         return;

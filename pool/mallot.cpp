@@ -20,6 +20,7 @@ bool storable(const char* name) {
 }  // namespace
 
 void MALLOT(const char* name, std::int32_t& len, std::int16_t& ierr) {
+    // A pool that MINIT has not laid out has no room at all.
     if (!initialised()) {
         ierr = status::no_room;
         return;

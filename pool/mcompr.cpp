@@ -9,6 +9,8 @@ using namespace pool;
 using namespace pool::detail;
 
 void MCOMPR() {
+    // Nothing to squeeze on a pool that MINIT has not laid out, nor while only
+    // the free entry is counted.
     if (!initialised()) return;
     if (get4(at::nfree) <= 1) return;
 
