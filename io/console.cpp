@@ -2,6 +2,9 @@
 
 #include "io/errors.hpp"
 #include "io/platform.hpp"
+#include "io/stop.hpp"
+
+#include <cstdlib>
 
 namespace io::detail {
 
@@ -22,6 +25,7 @@ struct Console {
 };
 
 Console console;
+bool exit_registered = false;
 char stdout_buffer[32768];
 char stdin_buffer[32768];
 
@@ -51,6 +55,8 @@ std::int16_t put(Stream& s, std::string_view bytes) {
 }  // namespace
 
 void start_console() {
+    // However a program ends, its units are closed and its console line ended.
+    if (!exit_registered) exit_registered = std::atexit(at_normal_end) == 0;
     console = Console{};
     console.started = true;
     console.in_terminal = os.is_terminal(platform::standard_input);

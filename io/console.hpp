@@ -25,6 +25,7 @@ struct Carriage {
 // end it asks for comes before the text, never after.
 std::int16_t write_controlled(Stream&, Carriage&, std::string_view record, bool non_advancing);
 
+// Looks at standard input and output; the first console use does it.
 void start_console();
 void reset_console();  // back to the state at program start (tests)
 

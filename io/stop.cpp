@@ -42,9 +42,9 @@ constexpr std::string_view context(Verb v) {
     return ": (";
 }
 
-void at_normal_end() { close_everything(); }
-
 }  // namespace
+
+void at_normal_end() { close_everything(); }
 
 void close_everything() {
     if (program.ending) return;
@@ -89,7 +89,6 @@ void begin(int argc, char** argv) {
     os.ignore_broken_pipe();
     keep_arguments(argc, argv);
     start_console();
-    std::atexit(at_normal_end);
 }
 
 void set_default_stop_message(std::string_view text) {

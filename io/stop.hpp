@@ -17,6 +17,9 @@ void close_everything();
 
 [[noreturn]] void program_exit(int status);
 
+// Returning from main ends the program as an exit with status 0 does.
+void at_normal_end();
+
 // The report on standard error for error `code` in statement `verb` on
 // `file`, then program exit with status 1.
 [[noreturn]] void terminate(std::int16_t code, Verb verb, std::string_view file);

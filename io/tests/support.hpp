@@ -1,0 +1,32 @@
+// Test support for code built on the I/O layer: a fresh layer for each test,
+// a console of strings, and program exits that come back as exceptions.
+#pragma once
+
+#include <string>
+
+namespace io::testing {
+
+// What the layer's program exit throws in tests instead of ending the process.
+struct Exit {
+    int status;
+};
+
+// Standard input, output and error as strings. On a terminal each read
+// returns one line, as a terminal in line mode does.
+struct Console {
+    std::string input;
+    std::string out;
+    std::string err;
+    bool terminal = false;
+    std::size_t read_at = 0;
+};
+
+// The layer as at program start, with `console` as its console and the
+// command-line arguments given; every other system call is the real one.
+Console& start(std::string input = {}, bool terminal = false, int argc = 0, char** argv = nullptr);
+
+// Ends the test's program as the end of main would (units closed, the
+// console line ended), and puts the real system calls back.
+void finish();
+
+}  // namespace io::testing
