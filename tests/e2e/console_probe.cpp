@@ -10,13 +10,13 @@ namespace {
 constexpr auto line = io::layout(io::chars());
 constexpr auto question = io::layout(io::chars(), io::no_advance);
 constexpr auto answer_layout = io::layout(io::chars());
+constexpr auto got = io::layout(io::text(" got "), io::chars());
 
 void question_then_read() {
     io::Chars<6> answer;
     io::write(io::console_out, question, " Name? ");
     io::read(io::console_in, answer_layout, answer);
-    io::write(io::console_out, line, io::Chars<7>(" got ") );
-    io::write(io::console_out, line, answer);
+    io::write(io::console_out, got, answer);
 }
 
 void two_non_advancing() {
@@ -42,9 +42,7 @@ void end_at_question() {
         io::write(io::console_out, line, " ended");
 }
 
-void open_missing() {
-    io::open(io::Unit{24}, {.file = "missing.dat", .status = io::OpenStatus::old});
-}
+void open_missing() { io::open(io::Unit{24}, {.file = "missing.dat", .status = io::OpenStatus::old}); }
 
 struct Scenario {
     const char* name;

@@ -59,12 +59,12 @@ namespace harness {
 enum class Console { terminal, pipes };
 
 struct Case {
-    std::string program;            // absolute path of the executable
-    std::vector<std::string> args;  // command-line arguments
+    std::string program{};            // absolute path of the executable
+    std::vector<std::string> args{};  // command-line arguments
     std::vector<std::pair<std::string, std::string>>
-        files;                           // name -> bytes, created in the scratch dir first
-    std::vector<std::string> read_only;  // of those files, the ones made read-only (0444)
-    std::string input;                   // console input bytes fed to standard input
+        files{};                           // name -> bytes, created in the scratch dir first
+    std::vector<std::string> read_only{};  // of those files, the ones made read-only (0444)
+    std::string input{};                   // console input bytes fed to standard input
     Console console = Console::pipes;
 };
 
