@@ -1,0 +1,34 @@
+// The lines of a page file and what the presenter does with each: the kind
+// of a line is decided by its first 80 columns alone, so a tool that looks
+// at page files can tell the kinds apart exactly as the presenter does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "io/chars.hpp"
+
+namespace demo {
+
+inline constexpr std::size_t page_width = 80;
+using PageLine = io::Chars<page_width>;
+
+enum class LineKind : std::uint8_t {
+    end,    // "$$$" in columns 1 to 3: the presentation ends
+    pause,  // a marker followed by a blank: shown up to the marker, then the user presses Enter
+    plain,  // shown in columns 1 to 79
+};
+
+struct Classified {
+    LineKind kind;
+    // The marker position N: the column where " ?" first begins plus the one
+    // where " ." first begins, each 0 when absent (0 for an end line).
+    std::int32_t n;
+
+    // The columns a pause line shows: up to and including its marker.
+    constexpr std::int32_t shown() const { return n + 1; }
+};
+
+Classified classify(const PageLine& line);
+
+}  // namespace demo
