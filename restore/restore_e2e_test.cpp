@@ -1,0 +1,346 @@
+// restore end to end: each row is a catalogue and data files made from a small
+// table, the console input and mode, and what must come out: the console
+// bytes, the error report, the exit status, and every file afterwards (the
+// catalogue as before except for the nflag bytes of the rewritten entries).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "harness.hpp"
+#include "io/errors.hpp"
+#include "restore/fixture.hpp"
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+const std::string question = "%RESTORE-Q-Logical file name? ";
+const std::string not_found = "%RESTORE-E-File not found";
+const std::string success = "%RESTORE-S-Successfull completion of work";
+
+// What the questions and answers show through pipes. Standard input and
+// output are then not one terminal, so reading and writing keep a console
+// state each. The question leaves the output state non-advancing; the read of
+// the answer works on the input state and does not clear it. So the record
+// written after an answer continues the question's line, and its first
+// character is shown, not taken as carriage control:
+//   after a recount   the next question:  " %RESTORE-Q-Logical file name? "
+//   after an unknown  " %RESTORE-E-File not found", an ordinary record, so the
+//                     next question gets its line end: CR LF "%RESTORE-Q-..."
+//   at the end        "0%RESTORE-S-Successfull completion of work", then the
+//                     CR LF of the exit, whose last console statement was a write
+// After an error termination the last console statement was a read, whose
+// line is not open, so the exit adds nothing.
+// Each letter is what became of one answer: R recounted, N not found,
+// E blank or end of input, F the program failed.
+std::string piped(std::string_view answers) {
+    std::string out = question;
+    for (char a : answers) {
+        if (a == 'R') out += " " + question;
+        if (a == 'N') out += " " + not_found + "\r\n" + question;
+        if (a == 'E') out += "0" + success + "\r\n";
+    }
+    return out;
+}
+
+std::string report(int number, const std::string& statement) {
+    return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + "\r\n- " +
+           std::string(io::message(number)) + "\r\n";
+}
+
+// Records 1 to 6 of ABC.DAT, 3 words each. Only the first word counts:
+// FF FF flags, FE FF (-2), FF 7F and 00 00 do not.
+const std::vector<std::int16_t> abc_words = {-1, 0, -1, -2, -1, 0x7FFF};
+
+// Catalogue records 2 to 7; the count each gets from ABC.DAT is noted.
+const std::vector<fixture::Entry> standard = {
+    {"ABC  %", "ABC.DAT", 0, 4, 3, 9},  // record 2: 2, the stale 9 not added to
+    {"ABCDE%", "ABC.DAT", 4, 6, 3, 0},  // record 3: 1
+    {" ABC %", "ABC.DAT", 0, 2, 3, 0},  // record 4: 1
+    {"     %", "ABC.DAT", 2, 6, 3, 0},  // record 5: 2
+    {"DUP  %", "ABC.DAT", 0, 6, 3, 0},  // record 6: 3
+    {"DUP  %", "ABC.DAT", 0, 2, 3, 5},  // record 7: never found
+};
+
+// The standard catalogue with more entries behind it (records 8 ...), ndir
+// counting `more_ndir` entries more than there are, and more data files.
+Files catalogue_files(std::vector<fixture::Entry> more = {}, int more_ndir = 0, Files more_files = {}) {
+    std::vector<fixture::Entry> entries = standard;
+    entries.insert(entries.end(), more.begin(), more.end());
+    Files files = {{"TALIX.DRC",
+                    fixture::catalogue_image(static_cast<std::int16_t>(entries.size() + more_ndir), entries)},
+                   {"ABC.DAT", fixture::data_file(3, abc_words)}};
+    files.insert(files.end(), more_files.begin(), more_files.end());
+    return files;
+}
+
+Files header_only(std::int16_t ndir) { return {{"TALIX.DRC", fixture::catalogue_image(ndir, {})}}; }
+
+Files bundled_example() {
+    std::ifstream in(EXAMPLES "/restore-catalogue.txt");
+    fixture::Description d;
+    std::string error;
+    if (!fixture::parse(in, d, error)) ADD_FAILURE() << error;
+    return fixture::files(d);
+}
+
+std::string bundled_answers() {
+    std::ifstream in(EXAMPLES "/restore-answers.txt", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rewrite {
+    int record;
+    std::int16_t nflag;
+};
+
+struct Row {
+    std::string name;
+    Files files;
+    std::string input;
+    harness::Console console;
+    std::string out;
+    std::string err = {};
+    int status = 0;
+    std::vector<Rewrite> rewritten = {};  // all other catalogue bytes stay as they were
+    std::vector<std::string> args = {};
+    std::vector<std::string> read_only = {};
+};
+
+// Failure messages name the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+using harness::Console;
+
+std::vector<Row> rows() {
+    const fixture::Entry blank_dfname{"BLANK%", "", 0, 6, 3, 0};
+    return {
+        // The dialogue of a recount of ABC, an unknown XYZ and an empty answer.
+        {"picture_on_terminal",
+         catalogue_files(),
+         "ABC\r\nXYZ\r\n\r\n",
+         Console::terminal,
+         question + question + not_found + "\r\n" + question + "\r\n" + success + "\r\n",
+         "",
+         0,
+         {{2, 2}}},
+        {"picture_through_pipes",
+         catalogue_files(),
+         "ABC\r\nXYZ\r\n\r\n",
+         Console::pipes,
+         question + " " + question + " " + not_found + "\r\n" + question + "0" + success + "\r\n",
+         "",
+         0,
+         {{2, 2}}},
+
+        // Key formation.
+        {"sixth_character_lost",
+         catalogue_files(),
+         "ABCDEFGH\n\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{3, 1}}},
+        {"case_kept", catalogue_files(), "abc\n\n", Console::pipes, piped("NE")},
+        {"leading_blank_kept", catalogue_files(), " ABC\n\n", Console::pipes, piped("RE"), "", 0, {{4, 1}}},
+        {"six_blanks_end", catalogue_files(), "      X\nABC\n", Console::pipes, piped("E")},
+        {"five_blanks_not_blank",
+         catalogue_files(),
+         "     X\n\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{5, 2}}},
+
+        // The first of two equal names, every time, counted from zero each time.
+        {"duplicates_first_wins",
+         catalogue_files(),
+         "DUP\nDUP\n\n",
+         Console::pipes,
+         piped("RRE"),
+         "",
+         0,
+         {{6, 3}}},
+        // No entry is read when ndir < 1: the file has no record 2.
+        {"ndir_zero", header_only(0), "ABC\n\n", Console::pipes, piped("NE")},
+        {"ndir_negative", header_only(-5), "ABC\n\n", Console::pipes, piped("NE")},
+        // An empty range still opens the data file, and rewrites the count 0.
+        {"empty_range",
+         catalogue_files({{"EMPTY%", "ABC.DAT", 7, 6, 3, 4}}),
+         "EMPTY\n\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{8, 0}}},
+        {"records_of_300_words",
+         catalogue_files({{"BIG  %", "BIG.DAT", 0, 3, 300, 0}}, 0,
+                         {{"BIG.DAT", fixture::data_file(300, {-1, 0, -1})}}),
+         "BIG\n\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{8, 2}}},
+        {"blank_dfname_takes_argument",
+         catalogue_files({blank_dfname}),
+         "BLANK\n\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{8, 3}},
+         {" ABC.DAT "}},
+        // The file-name question follows the open question's line.
+        {"blank_dfname_asks",
+         catalogue_files({blank_dfname}),
+         "BLANK\nABC.DAT\n\n",
+         Console::pipes,
+         question + "\r\nFile name missing or blank - please enter file name\r\nUNIT 12? " + question + "0" +
+             success + "\r\n",
+         "",
+         0,
+         {{8, 3}}},
+
+        // End of input.
+        {"end_of_input_on_terminal", catalogue_files(), "", Console::terminal,
+         question + "\r\n\r\n" + success + "\r\n"},
+        {"end_of_input_through_pipes", catalogue_files(), "", Console::pipes, piped("E")},
+        {"end_of_input_after_recount",
+         catalogue_files(),
+         "ABC\n",
+         Console::pipes,
+         piped("RE"),
+         "",
+         0,
+         {{2, 2}}},
+
+        // Failures: the recount of ABC before each is kept.
+        {"missing_catalogue",
+         {},
+         "ABC\n",
+         Console::pipes,
+         "",
+         "\r\nrun-time error F6416: OPEN(TALIX.DRC)\r\n- file not found\r\n",
+         1},
+        {"empty_catalogue",
+         {{"TALIX.DRC", ""}},
+         "ABC\n",
+         Console::pipes,
+         "",
+         report(6501, "READ(TALIX.DRC)"),
+         1},
+        {"ndir_beyond_the_file",
+         catalogue_files({}, 1),
+         "ABC\nZZZ\n",
+         Console::pipes,
+         piped("RF"),
+         report(6501, "READ(TALIX.DRC)"),
+         1,
+         {{2, 2}}},
+        {"missing_data_file",
+         catalogue_files({{"MISS %", "NOFILE.DAT", 0, 1, 3, 0}}),
+         "ABC\nMISS\n",
+         Console::pipes,
+         piped("RF"),
+         report(6416, "OPEN(NOFILE.DAT)"),
+         1,
+         {{2, 2}}},
+        {"data_file_is_the_catalogue",
+         catalogue_files({{"SELF %", "talix.drc", 0, 1, 3, 0}}),
+         "ABC\nSELF\n",
+         Console::pipes,
+         piped("RF"),
+         report(6413, "OPEN(talix.drc)"),
+         1,
+         {{2, 2}}},
+        {"nwrec_zero",
+         catalogue_files({{"NWREC%", "ABC.DAT", 0, 1, 0, 0}}),
+         "ABC\nNWREC\n",
+         Console::pipes,
+         piped("RF"),
+         report(6315, "OPEN(ABC.DAT)"),
+         1,
+         {{2, 2}}},
+        {"record_number_zero",
+         catalogue_files({{"BASE %", "ABC.DAT", -1, 2, 3, 0}}),
+         "ABC\nBASE\n",
+         Console::pipes,
+         piped("RF"),
+         report(6311, "READ(ABC.DAT)"),
+         1,
+         {{2, 2}}},
+        {"data_file_ends_before_lastrec",
+         catalogue_files({{"LONG %", "ABC.DAT", 4, 7, 3, 0}}),
+         "ABC\nLONG\n",
+         Console::pipes,
+         piped("RF"),
+         report(6501, "READ(ABC.DAT)"),
+         1,
+         {{2, 2}}},
+        {"data_file_ends_inside_a_record",
+         catalogue_files({{"PART %", "PART.DAT", 0, 3, 3, 0}}, 0,
+                         {{"PART.DAT", fixture::data_file(3, {-1, -1, -1}).substr(0, 15)}}),
+         "ABC\nPART\n",
+         Console::pipes,
+         piped("RF"),
+         report(6501, "READ(PART.DAT)"),
+         1,
+         {{2, 2}}},
+        {"read_only_catalogue",
+         catalogue_files(),
+         "XYZ\nABC\n",
+         Console::pipes,
+         piped("NF"),
+         report(6421, "WRITE(TALIX.DRC)"),
+         1,
+         {},
+         {},
+         {"TALIX.DRC"}},
+
+        // What the README's run command shows.
+        {"bundled_example",
+         bundled_example(),
+         bundled_answers(),
+         Console::pipes,
+         piped("RNE"),
+         "",
+         0,
+         {{2, 3}}},
+    };
+}
+
+class Restore : public testing::TestWithParam<Row> {};
+
+TEST_P(Restore, Run) {
+    const Row& row = GetParam();
+    harness::Result r = harness::run({.program = PROGRAM,
+                                      .args = row.args,
+                                      .files = row.files,
+                                      .read_only = row.read_only,
+                                      .input = row.input,
+                                      .console = row.console});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(harness::visible(r.out), harness::visible(row.out));
+    EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
+    EXPECT_EQ(r.status, row.status);
+
+    std::map<std::string, std::string> expected(row.files.begin(), row.files.end());
+    for (const Rewrite& w : row.rewritten) {
+        std::string& drc = expected.at("TALIX.DRC");
+        const auto at = static_cast<std::size_t>(w.record - 1) * 40 + 26;
+        drc[at] = static_cast<char>(static_cast<std::uint16_t>(w.nflag) & 0xFF);
+        drc[at + 1] = static_cast<char>(static_cast<std::uint16_t>(w.nflag) >> 8);
+    }
+    EXPECT_EQ(r.files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Restore, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<Row>& i) { return i.param.name; });
+
+}  // namespace
