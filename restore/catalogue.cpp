@@ -10,7 +10,7 @@ void read_record(std::int32_t number, Record& into) {
 
 }  // namespace
 
-void open_catalogue(Record& header) {
+void open_and_read_header(Record& header) {
     // No mode is given, so a read-only catalogue still opens, read-only; only
     // a rewrite then fails.
     io::open(catalogue_unit, {.file = file_name,

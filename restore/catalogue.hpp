@@ -20,8 +20,8 @@ struct Found {
     Record record{};
 };
 
-// Connects unit 11 to the catalogue and reads record 1 into header.
-void open_catalogue(Record& header);
+// Connects unit 11 to the catalogue and reads record 1, the header, into header.
+void open_and_read_header(Record& header);
 
 // Searches the entries 2 .. ndir + 1 of the catalogue for the first whose name
 // equals key byte for byte. Every search reads the entries afresh.

@@ -26,7 +26,7 @@ io::Chars<6> search_key(const io::Chars<6>& typed) {
 
 int main(int argc, char** argv) {
     io::begin(argc, argv);
-    catalogue::open_catalogue(header);
+    catalogue::open_and_read_header(header);
     for (;;) {
         io::write(io::console_out, question);
         if (io::read(io::console_in, io::end_branch, answer_line, answer).at_end()) break;
