@@ -1,0 +1,146 @@
+// Failures of the system calls, and the report of the I/O error
+// termination: what it writes on standard error, and that it is written once.
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "fixtures.hpp"
+#include "io/platform.hpp"
+
+namespace io_test {
+namespace {
+
+using io::Unit;
+using io::platform::os;
+namespace error = io::error;
+
+// What the failing calls return, and the calls they stand in for.
+long failure = 0;
+io::platform::Calls before;
+
+long failing_pwrite(int, const void*, std::size_t, std::int64_t) { return failure; }
+long failing_pread(int, void*, std::size_t, std::int64_t) { return failure; }
+long failing_write(int fd, const void* p, std::size_t n) {
+    return fd == io::platform::standard_error ? before.write(fd, p, n) : failure;
+}
+long failing_read(int fd, void* p, std::size_t n) {
+    return fd == io::platform::standard_input ? failure : before.read(fd, p, n);
+}
+
+class Faults : public FileLayer {
+   protected:
+    void SetUp() override {
+        FileLayer::SetUp();
+        start("x\n");
+        before = os;
+    }
+};
+
+std::string report(std::int16_t code, const char* statement, const char* name) {
+    return "\r\nrun-time error F" + std::to_string(code) + ": " + statement + "(" + name + ")\r\n- " +
+           std::string(io::message(code)) + "\r\n";
+}
+
+TEST_F(Faults, SystemCallsThatFail) {
+    struct Case {
+        const char* what;
+        long failure;
+        bool on_file;  // else the console
+        bool writing;
+        std::int16_t error;
+    } const cases[] = {
+        {"disk full", -ENOSPC, true, true, error::disk_full},
+        {"nothing written", 0, true, true, error::disk_full},
+        {"write refused", -EIO, true, true, error::write_refused},
+        {"write on a bad handle", -EBADF, true, true, error::write_refused},
+        {"read failure", -EIO, true, false, error::read_failed},
+        {"console full", -ENOSPC, false, true, error::disk_full},
+        {"console write refused", -EIO, false, true, error::write_refused},
+        {"console read failure", -EIO, false, false, error::read_failed},
+    };
+    for (const Case& c : cases) {
+        for (bool handled : {true, false}) {
+            start("x\n", true);
+            before = os;
+            io::open(Unit{24}, {.file = "d.dat", .access = io::Access::direct, .recl = 4});
+            io::write(io::record(Unit{24}, 1), io::unformatted, "abcd");
+            failure = c.failure;
+            if (c.on_file && c.writing) os.pwrite = failing_pwrite;
+            if (c.on_file && !c.writing) os.pread = failing_pread;
+            if (!c.on_file && c.writing) os.write = failing_write;
+            if (!c.on_file && !c.writing) os.read = failing_read;
+            std::int16_t code = 0;
+            std::string bytes(4, ' ');
+            auto statement = [&] {
+                io::StatusVar s = io::status(code);
+                if (c.on_file && c.writing && handled)
+                    io::write(io::record(Unit{24}, 2), s, io::unformatted, "efgh");
+                if (c.on_file && c.writing && !handled)
+                    io::write(io::record(Unit{24}, 2), io::unformatted, "efgh");
+                if (c.on_file && !c.writing && handled)
+                    io::read(io::record(Unit{24}, 1), s, io::unformatted, io::bytes_into(bytes.data(), 4));
+                if (c.on_file && !c.writing && !handled)
+                    io::read(io::record(Unit{24}, 1), io::unformatted, io::bytes_into(bytes.data(), 4));
+                if (!c.on_file && c.writing && handled)
+                    io::write(io::console_out, s, io::layout(io::chars()), " a");
+                if (!c.on_file && c.writing && !handled)
+                    io::write(io::console_out, io::layout(io::chars()), " a");
+                if (!c.on_file && !c.writing && handled)
+                    io::read(io::console_in, s, io::layout(io::chars()), io::bytes_into(bytes.data(), 4));
+                if (!c.on_file && !c.writing && !handled)
+                    io::read(io::console_in, io::layout(io::chars()), io::bytes_into(bytes.data(), 4));
+            };
+            int status = exit_of(statement);
+            std::string what = std::string(c.what) + (handled ? " (status variable)" : "");
+            if (handled) {
+                EXPECT_EQ(status, returned) << what;
+                EXPECT_EQ(code, c.error) << what;
+                EXPECT_EQ(err(), "") << what;
+            } else {
+                EXPECT_EQ(status, 1) << what;
+                EXPECT_EQ(visible(err()),
+                          visible(report(c.error, c.writing ? "WRITE" : "READ", c.on_file ? "d.dat" : "CON")))
+                    << what;
+            }
+            EXPECT_EQ(bytes, "    ") << what;
+            os = before;
+            end();
+            EXPECT_EQ(contents("d.dat"), "abcd") << what;
+        }
+    }
+}
+
+TEST_F(Faults, TheReportOfAFailedOpenNamesTheFileAsResolved) {
+    char prog[] = "prog", name[] = "  zz.dat ";
+    char* argv[] = {prog, name, nullptr};
+    start("", false, 2, argv);
+    io::write(io::console_out, io::layout(io::chars()), " line");
+    EXPECT_EQ(exit_of([] { io::open(Unit{12}, {.file = " ", .status = io::OpenStatus::old}); }), 1);
+    EXPECT_EQ(visible(err()), visible(report(error::file_not_found, "OPEN", "zz.dat")));
+    EXPECT_EQ(visible(end()), visible("line\r\n"));  // the exit ends the open line
+}
+
+TEST_F(Faults, AFailureWhileEndingIsNotReportedAgain) {
+    start();
+    io::open(Unit{10}, {.file = "t.txt"});
+    io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
+    io::open(Unit{24}, {.file = "d.dat", .access = io::Access::direct, .recl = 4});
+    failure = -ENOSPC;
+    os.pwrite = failing_pwrite;
+    EXPECT_EQ(exit_of([] { io::write(io::record(Unit{24}, 1), io::unformatted, "abcd"); }), 1);
+    EXPECT_EQ(visible(err()), visible(report(error::disk_full, "WRITE", "d.dat")));
+}
+
+TEST_F(Faults, ABufferedTextRecordThatCannotBeWritten) {
+    start();
+    io::open(Unit{10}, {.file = "t.txt"});
+    io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
+    failure = -ENOSPC;
+    os.pwrite = failing_pwrite;
+    std::int16_t code = 0;
+    io::close(Unit{10}, io::status(code));
+    EXPECT_EQ(code, error::disk_full);
+}
+
+}  // namespace
+}  // namespace io_test

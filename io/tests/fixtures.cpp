@@ -1,0 +1,56 @@
+#include "fixtures.hpp"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace io_test {
+
+std::string visible(std::string_view bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == '\r')
+            s += "\\r";
+        else if (c == '\n')
+            s += "\\n";
+        else if (c < 0x20 || c >= 0x7f)
+            s += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else
+            s += static_cast<char>(c);
+    }
+    return s;
+}
+
+void FileLayer::SetUp() {
+    char where[] = "/tmp/io_test.XXXXXX";
+    ASSERT_NE(mkdtemp(where), nullptr);
+    dir_ = where;
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+}
+
+void FileLayer::TearDown() {
+    end();
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+}
+
+std::string FileLayer::contents(const char* name) {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void FileLayer::make(const char* name, std::string_view bytes) {
+    std::ofstream f(name, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileLayer::there(const char* name) { return access(name, F_OK) == 0; }
+
+}  // namespace io_test

@@ -1,0 +1,304 @@
+// Connecting units to files and devices: the open algorithm with its error
+// numbers, the fall-back of modes, scratch files, close and inquire.
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "fixtures.hpp"
+#include "io/platform.hpp"
+
+namespace io_test {
+namespace {
+
+using io::Unit;
+using io::platform::os;
+namespace error = io::error;
+
+using Open = FileLayer;
+
+std::int16_t open_status(Unit u, const io::OpenSpec& spec) {
+    std::int16_t code = 99;
+    io::open(u, io::status(code), spec);
+    return code;
+}
+
+std::set<std::string> files_here() {
+    std::set<std::string> names;
+    DIR* d = opendir(".");
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.insert(e->d_name);
+    closedir(d);
+    return names;
+}
+
+TEST_F(Open, ErrorNumbers) {
+    const std::string long_name(80, 'n');
+    const std::string longest_name(79, 'n');
+    struct Case {
+        const char* what;
+        Unit unit;
+        io::OpenSpec spec;
+        std::int16_t error;
+    } const cases[] = {
+        {"unit -32768", Unit{-32768}, {.file = "a.dat"}, error::bad_unit},
+        {"unit 32768", Unit{32768}, {.file = "a.dat"}, error::bad_unit},
+        {"unit -32767", Unit{-32767}, {.file = "a.dat"}, 0},
+        {"name with scratch",
+         Unit{10},
+         {.file = "a.dat", .status = io::OpenStatus::scratch},
+         error::name_with_scratch},
+        {"name with scratch as text",
+         Unit{10},
+         {.file = "a.dat", .status = "scratch"},
+         error::name_with_scratch},
+        {"status", Unit{10}, {.file = "old.dat", .status = "OL"}, error::bad_status},
+        {"mode", Unit{10}, {.file = "old.dat", .mode = "READS"}, error::bad_mode},
+        {"access", Unit{10}, {.file = "old.dat", .access = "DIRECTLY", .recl = 4}, error::bad_access},
+        {"blank mode", Unit{10}, {.file = "old.dat", .blank = "ZEROS"}, error::bad_blank},
+        {"form", Unit{10}, {.file = "old.dat", .form = "FORM"}, error::bad_form},
+        {"sharing", Unit{10}, {.file = "old.dat", .share = "DENY"}, error::bad_share},
+        {"status ' old'", Unit{10}, {.file = "old.dat", .status = " old"}, 0},
+        {"status 'OLD  '", Unit{10}, {.file = "old.dat", .status = "OLD  "}, 0},
+        {"every keyword as text",
+         Unit{10},
+         {.file = "old.dat",
+          .access = "Direct ",
+          .form = " unformatted",
+          .status = "unknown",
+          .mode = "ReadWrite",
+          .share = "denywr",
+          .blank = "zero",
+          .recl = 4},
+         0},
+        {"record length 0", Unit{10}, {.file = "old.dat", .recl = 0}, error::bad_record_length},
+        {"record length 65531",
+         Unit{10},
+         {.file = "old.dat", .access = io::Access::direct, .recl = 65531},
+         error::bad_record_length},
+        {"record length 65530",
+         Unit{10},
+         {.file = "old.dat", .access = io::Access::direct, .recl = 65530},
+         0},
+        {"direct without record length",
+         Unit{10},
+         {.file = "old.dat", .access = io::Access::direct},
+         error::bad_record_length},
+        {"old, missing",
+         Unit{10},
+         {.file = "missing.dat", .status = io::OpenStatus::old},
+         error::file_not_found},
+        {"new, existing",
+         Unit{10},
+         {.file = "old.dat", .status = io::OpenStatus::new_file},
+         error::file_exists},
+        {"new, missing", Unit{10}, {.file = "new.dat", .status = io::OpenStatus::new_file}, 0},
+        {"a directory", Unit{10}, {.file = "sub"}, error::access_denied},
+        {"missing directory", Unit{10}, {.file = "none/a.dat"}, error::file_not_found},
+        {"name of 80 characters", Unit{10}, {.file = long_name}, error::bad_file_name},
+        {"name of 79 characters", Unit{10}, {.file = longest_name}, 0},
+        {"device, direct",
+         Unit{10},
+         {.file = "CON", .access = io::Access::direct, .recl = 4},
+         error::device_form},
+        {"device, unformatted",
+         Unit{10},
+         {.file = "nul.txt", .form = io::FileForm::unformatted},
+         error::device_form},
+        {"device, binary", Unit{10}, {.file = "NUL", .form = io::FileForm::binary}, 0},
+    };
+    for (const Case& c : cases) {
+        start();
+        make("old.dat", "old\r\n");
+        mkdir("sub", 0755);
+        EXPECT_EQ(open_status(c.unit, c.spec), c.error) << c.what;
+        EXPECT_EQ(err(), "") << c.what;
+        end();
+        EXPECT_EQ(contents("old.dat"), "old\r\n") << c.what;
+        EXPECT_EQ(there("missing.dat"), false) << c.what;
+    }
+}
+
+TEST_F(Open, TheSameFileOnTwoUnits) {
+    struct Case {
+        const char* what;
+        Unit unit;
+        io::OpenSpec spec;
+        std::int16_t error;
+    } const cases[] = {
+        {"same name", Unit{11}, {.file = "a.dat"}, error::already_connected},
+        {"same name in another case", Unit{11}, {.file = " A.DAT"}, error::already_connected},
+        {"another path", Unit{11}, {.file = "./a.dat"}, error::already_connected},
+        {"a link", Unit{11}, {.file = "link.dat"}, error::already_connected},
+        {"another file", Unit{11}, {.file = "b.dat"}, 0},
+        {"same name, same unit", Unit{10}, {.file = "a.dat"}, 0},
+        {"same name, same unit, other access",
+         Unit{10},
+         {.file = "a.dat", .access = io::Access::direct, .recl = 2},
+         error::reopen_changes},
+        {"same name, same unit, other form",
+         Unit{10},
+         {.file = "a.dat", .form = io::FileForm::binary},
+         error::reopen_changes},
+    };
+    for (const Case& c : cases) {
+        start();
+        make("a.dat", "");
+        symlink("a.dat", "link.dat");
+        open_status(Unit{10}, {.file = "a.dat"});
+        EXPECT_EQ(open_status(c.unit, c.spec), c.error) << c.what;
+        end();
+        unlink("link.dat");
+    }
+    start();
+    EXPECT_EQ(open_status(Unit{10}, {.file = "NUL"}), 0);
+    EXPECT_EQ(open_status(Unit{11}, {.file = "nul"}), 0);
+    EXPECT_EQ(open_status(Unit{12}, {.file = "CON"}), 0);
+    EXPECT_EQ(open_status(Unit{13}, {.file = "con"}), error::already_connected);
+}
+
+TEST_F(Open, OpeningTheSameNameAgainKeepsTheConnection) {
+    start();
+    make("n.txt", "1 2\r\n1 2\r\n");
+    open_status(Unit{10}, {.file = "n.txt"});
+    std::int16_t v = 0;
+    io::read(Unit{10}, io::layout(io::integer(3)), v);
+    EXPECT_EQ(v, 12);
+    // Still at the second line, now reading blanks as zeros.
+    EXPECT_EQ(open_status(Unit{10}, {.file = "N.TXT", .blank = io::Blank::zero}), 0);
+    io::read(Unit{10}, io::layout(io::integer(3)), v);
+    EXPECT_EQ(v, 102);
+}
+
+TEST_F(Open, AnotherFileOnAConnectedUnitClosesTheFirst) {
+    start();
+    open_status(Unit{10}, {});
+    std::set<std::string> scratch = files_here();
+    ASSERT_EQ(scratch.size(), 1u);
+    open_status(Unit{10}, {.file = "b.dat"});
+    EXPECT_EQ(files_here(), std::set<std::string>{"b.dat"});
+}
+
+TEST_F(Open, NoMoreThanTwentyFileUnits) {
+    start();
+    for (int u = 20; u < 40; ++u) ASSERT_EQ(open_status(Unit{u}, {.file = "f" + std::to_string(u)}), 0) << u;
+    EXPECT_EQ(open_status(Unit{40}, {.file = "f40"}), error::too_many_units);
+    EXPECT_FALSE(there("f40"));
+    io::close(Unit{25});
+    EXPECT_EQ(open_status(Unit{40}, {.file = "f40"}), 0);
+}
+
+// Opens that the system refuses in read-write mode, or in read mode too.
+bool refuse_read = false;
+int refusing_open(const char* path, io::platform::Access a, io::platform::Create c) {
+    if (a == io::platform::Access::read_write || (refuse_read && a == io::platform::Access::read))
+        return -EACCES;
+    return io::platform::system_calls.open(path, a, c);
+}
+
+TEST_F(Open, WithoutAModeReadOnlyThenWriteOnly) {
+    constexpr auto line = io::layout(io::chars());
+    for (bool read_refused : {false, true}) {
+        start();
+        make("r.dat", "text\r\n");
+        refuse_read = read_refused;
+        os.open = refusing_open;
+        EXPECT_EQ(open_status(Unit{10}, {.file = "r.dat", .mode = io::Mode::readwrite}),
+                  error::access_denied);
+        ASSERT_EQ(open_status(Unit{10}, {.file = "r.dat"}), 0);
+        io::Chars<4> got;
+        std::int16_t read_err = 0, write_err = 0;
+        io::read(Unit{10}, io::status(read_err), line, got);
+        io::write(Unit{10}, io::status(write_err), line, "new");
+        EXPECT_EQ(read_err, read_refused ? error::read_failed : 0);
+        EXPECT_EQ(write_err == 0, read_refused) << "read refused: " << read_refused;
+        end();
+        EXPECT_EQ(contents("r.dat"), read_refused ? "new\r\n" : "text\r\n");
+    }
+}
+
+TEST_F(Open, ScratchFiles) {
+    start();
+    ASSERT_EQ(open_status(Unit{10}, {}), 0);
+    ASSERT_EQ(open_status(Unit{11}, {.status = "SCRATCH"}), 0);
+    std::set<std::string> names = files_here();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(io::exists(*names.begin()));
+    std::int16_t code = 0;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::keep});
+    EXPECT_EQ(code, error::keep_scratch);
+    io::close(Unit{10}, io::status(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(files_here().size(), 1u);
+    end();  // the exit deletes the other
+    EXPECT_TRUE(files_here().empty());
+}
+
+TEST_F(Open, UnknownOpensAnExistingFileAsItIs) {
+    start();
+    make("u.dat", "kept\r\n");
+    ASSERT_EQ(open_status(Unit{10}, {.file = "u.dat", .status = io::OpenStatus::unknown}), 0);
+    io::Chars<4> got;
+    io::read(Unit{10}, io::layout(io::chars()), got);
+    EXPECT_EQ(got.view(), "kept");
+    end();
+    EXPECT_EQ(contents("u.dat"), "kept\r\n");
+}
+
+int refused_remove(const char*) { return -EACCES; }
+
+TEST_F(Open, Close) {
+    struct Case {
+        const char* what;
+        io::CloseSpec spec;
+        bool refuse;
+        std::int16_t error;
+        bool kept;
+    } const cases[] = {
+        {"default", {}, false, 0, true},
+        {"keep", {.status = io::CloseStatus::keep}, false, 0, true},
+        {"delete", {.status = io::CloseStatus::remove}, false, 0, false},
+        {"delete as text", {.status = " Delete"}, false, 0, false},
+        {"unknown status", {.status = "KEPT"}, false, error::bad_status, true},
+        {"deletion refused", {.status = io::CloseStatus::remove}, true, error::delete_refused, true},
+    };
+    for (const Case& c : cases) {
+        start();
+        open_status(Unit{10}, {.file = "c.dat"});
+        if (c.refuse) os.remove = refused_remove;
+        std::int16_t code = 99;
+        io::close(Unit{10}, io::status(code), c.spec);
+        EXPECT_EQ(code, c.error) << c.what;
+        end();
+        EXPECT_EQ(there("c.dat"), c.kept) << c.what;
+        unlink("c.dat");
+    }
+    start();
+    std::int16_t code = 99;
+    io::close(Unit{77}, io::status(code));
+    EXPECT_EQ(code, 0) << "a unit not connected";
+}
+
+TEST_F(Open, Exists) {
+    start();
+    make("disk.dat", "");
+    make("gone.dat", "");
+    open_status(Unit{10}, {.file = "gone.dat"});
+    unlink("gone.dat");
+    struct Case {
+        const char* name;
+        bool there;
+    } const cases[] = {
+        {"disk.dat", true}, {"  disk.dat  ", true}, {"missing.dat", false}, {"", false},
+        {"   ", false},     {"CON", true},          {"nul", true},          {"Prn.txt", true},
+        {"lpt1", true},     {"GONE.DAT", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(io::exists(c.name), c.there) << '"' << c.name << '"';
+    EXPECT_FALSE(there("missing.dat"));
+}
+
+}  // namespace
+}  // namespace io_test
