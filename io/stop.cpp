@@ -18,26 +18,36 @@ namespace {
 struct Program {
     char stop_message[80] = {};
     std::size_t stop_length = 0;
-    bool ending = false;  // exit processing has begun: failures are no longer reported
+    bool replaced = false;  // a program's own message, which may be empty
+    bool ending = false;    // exit processing has begun: failures are no longer reported
 };
 Program program;
 
 std::string_view default_stop_message() {
-    if (program.stop_length == 0) return layer_stop_message;
+    if (!program.replaced) return layer_stop_message;
     return {program.stop_message, program.stop_length};
 }
 
 constexpr std::string_view context(Verb v) {
     switch (v) {
-        case Verb::open: return ": OPEN(";
-        case Verb::close: return ": CLOSE(";
-        case Verb::read: return ": READ(";
-        case Verb::write: return ": WRITE(";
-        case Verb::inquire: return ": INQUIRE(";
-        case Verb::backspace: return ": BACKSPACE(";
-        case Verb::endfile: return ": ENDFILE(";
-        case Verb::locking: return ": LOCKING(";
-        case Verb::rewind: return ": REWIND(";
+        case Verb::open:
+            return ": OPEN(";
+        case Verb::close:
+            return ": CLOSE(";
+        case Verb::read:
+            return ": READ(";
+        case Verb::write:
+            return ": WRITE(";
+        case Verb::inquire:
+            return ": INQUIRE(";
+        case Verb::backspace:
+            return ": BACKSPACE(";
+        case Verb::endfile:
+            return ": ENDFILE(";
+        case Verb::locking:
+            return ": LOCKING(";
+        case Verb::rewind:
+            return ": REWIND(";
     }
     return ": (";
 }
@@ -65,7 +75,8 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
                           static_cast<int>(context(verb).size()), context(verb).data(),
                           static_cast<int>(file.size()), file.data(), static_cast<int>(tail.size()),
                           tail.data(), static_cast<int>(text.size()), text.data());
-    return {into.data(), static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
+    return {into.data(),
+            static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
 }
 
 void terminate(std::int16_t code, Verb verb, std::string_view file) {
@@ -92,6 +103,7 @@ void begin(int argc, char** argv) {
 }
 
 void set_default_stop_message(std::string_view text) {
+    program.replaced = true;
     program.stop_length = std::min(text.size(), sizeof program.stop_message);
     std::memcpy(program.stop_message, text.data(), program.stop_length);
 }

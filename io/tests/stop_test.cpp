@@ -54,3 +54,16 @@ TEST_F(Ending, StopAndNormalEnd) {
 
 }  // namespace
 }  // namespace io_test
+
+namespace io_test {
+namespace {
+
+TEST_F(Ending, AStopMessageReplacedByNothing) {
+    start();
+    io::set_default_stop_message("");
+    EXPECT_EQ(exit_of([] { io::stop(); }), 0);
+    EXPECT_EQ(visible(end()), "\\r\\n");
+}
+
+}  // namespace
+}  // namespace io_test
