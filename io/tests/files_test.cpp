@@ -141,3 +141,22 @@ TEST_F(Files, RecordNumberOnASequentialUnit) {
 
 }  // namespace
 }  // namespace io_test
+
+namespace io_test {
+namespace {
+
+TEST_F(Files, AValueThatTheFileEndsInsideIsNotTransferred) {
+    start();
+    make("u.bin", "abc");
+    io::open(io::Unit{10},
+             {.file = "u.bin", .form = io::FileForm::unformatted, .status = io::OpenStatus::old});
+    std::string v(5, '.');
+    std::int16_t code = 0;
+    io::read(io::Unit{10}, io::status(code), io::unformatted, io::bytes_into(v.data(), 2),
+             io::bytes_into(v.data() + 2, 3), io::bytes_into(v.data(), 1));
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(v, "ab...");
+}
+
+}  // namespace
+}  // namespace io_test
