@@ -15,7 +15,7 @@ namespace {
 
 char record_buffer[max_record_length];
 
-std::int64_t offset_of(const Connection& c, std::int32_t rec) { return std::int64_t{rec - 1} * c.recl; }
+std::int64_t offset_of(const Connection& c, std::int64_t rec) { return (rec - 1) * c.recl; }
 
 bool in_window(const Stream& s, std::int64_t at, std::int32_t n) {
     return !s.writing && at >= s.base && at + n <= s.base + s.tail;
@@ -23,14 +23,14 @@ bool in_window(const Stream& s, std::int64_t at, std::int32_t n) {
 
 }  // namespace
 
-std::int16_t position_record(Connection& c, const std::int32_t* given, std::int32_t& rec) {
+std::int16_t position_record(Connection& c, const std::int32_t* given, std::int64_t& rec) {
     rec = given ? *given : c.next_record;
     if (rec < 1) return error::bad_record_number;
     c.next_record = rec + 1;
     return 0;
 }
 
-std::int16_t read_record(Connection& c, std::int32_t rec, std::span<char> into) {
+std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
     auto n = static_cast<std::int32_t>(into.size());
@@ -51,7 +51,7 @@ std::int16_t read_record(Connection& c, std::int32_t rec, std::span<char> into) 
     return 0;
 }
 
-std::int16_t write_record(Connection& c, std::int32_t rec, std::span<const char> bytes) {
+std::int16_t write_record(Connection& c, std::int64_t rec, std::span<const char> bytes) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
     std::size_t done = 0;
@@ -67,7 +67,7 @@ std::int16_t write_record(Connection& c, std::int32_t rec, std::span<const char>
     return 0;
 }
 
-std::int16_t write_direct(Connection& c, std::int32_t rec, std::span<const Out> values) {
+std::int16_t write_direct(Connection& c, std::int64_t rec, std::span<const Out> values) {
     std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
     std::int64_t filled = pack(values, record);
     std::fill(record.begin() + std::min<std::int64_t>(filled, c.recl), record.end(), '\0');
@@ -75,7 +75,7 @@ std::int16_t write_direct(Connection& c, std::int32_t rec, std::span<const Out> 
     return filled > c.recl ? error::write_past_record : 0;
 }
 
-std::int16_t read_direct(Connection& c, std::int32_t rec, std::span<const In> values) {
+std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> values) {
     std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
     if (std::int16_t e = read_record(c, rec, record)) return e;
     return unpack(record, values) ? 0 : error::read_past_record;

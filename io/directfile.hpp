@@ -13,16 +13,16 @@
 namespace io::detail {
 
 // The record number a statement works on: the given one, or the next.
-std::int16_t position_record(Connection&, const std::int32_t* given, std::int32_t& rec);
+std::int16_t position_record(Connection&, const std::int32_t* given, std::int64_t& rec);
 
 // Record `rec` whole into `into` (R bytes): end_of_file when any part of it
 // lies beyond the end of the file.
-std::int16_t read_record(Connection&, std::int32_t rec, std::span<char> into);
+std::int16_t read_record(Connection&, std::int64_t rec, std::span<char> into);
 
 // R bytes as record `rec`.
-std::int16_t write_record(Connection&, std::int32_t rec, std::span<const char> bytes);
+std::int16_t write_record(Connection&, std::int64_t rec, std::span<const char> bytes);
 
-std::int16_t write_direct(Connection&, std::int32_t rec, std::span<const Out> values);
-std::int16_t read_direct(Connection&, std::int32_t rec, std::span<const In> values);
+std::int16_t write_direct(Connection&, std::int64_t rec, std::span<const Out> values);
+std::int16_t read_direct(Connection&, std::int64_t rec, std::span<const In> values);
 
 }  // namespace io::detail

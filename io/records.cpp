@@ -20,7 +20,7 @@ char direct_record[max_record_length + formatted_record_end];
 // R, then CR LF.
 std::int16_t put_direct(Connection& c, std::string_view record) {
     std::int32_t r = c.recl - formatted_record_end;
-    std::int32_t rec = 0;
+    std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, nullptr, rec)) return e;
     auto n = std::min<std::int32_t>(static_cast<std::int32_t>(record.size()), r);
     std::memcpy(direct_record, record.data(), static_cast<std::size_t>(n));
@@ -31,7 +31,7 @@ std::int16_t put_direct(Connection& c, std::string_view record) {
 }
 
 std::int16_t get_direct(Connection& c, std::span<char> into, std::int32_t& length) {
-    std::int32_t rec = 0;
+    std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, nullptr, rec)) return e;
     if (std::int16_t e = read_record(c, rec, {direct_record, static_cast<std::size_t>(c.recl)})) return e;
     length = std::min<std::int32_t>(c.recl - formatted_record_end, static_cast<std::int32_t>(into.size()));

@@ -29,7 +29,7 @@ std::int16_t connect(Place p, const Form& f, bool for_write, Statement& st, Conn
     bool unit_formatted = c->target != Target::file || c->form == FileForm::formatted;
     if (formatted_form(f) != unit_formatted) return error::form_mismatch;
     if (p.rec && formatted_form(f)) {
-        std::int32_t rec = 0;
+        std::int64_t rec = 0;
         if (std::int16_t e = position_record(*c, &*p.rec, rec)) return e;
         c->next_record = rec;
     }
@@ -38,14 +38,14 @@ std::int16_t connect(Place p, const Form& f, bool for_write, Statement& st, Conn
 
 std::int16_t unformatted_write(Connection& c, Place p, std::span<const Out> values) {
     if (c.access != Access::direct) return write_raw(c, values);
-    std::int32_t rec = 0;
+    std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return write_direct(c, rec, values);
 }
 
 std::int16_t unformatted_read(Connection& c, Place p, std::span<const In> values) {
     if (c.access != Access::direct) return read_raw(c, values);
-    std::int32_t rec = 0;
+    std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return read_direct(c, rec, values);
 }

@@ -45,7 +45,7 @@ struct Connection {
     bool scratch = false;
     std::int32_t recl = 0;       // bytes per record as stored (direct access)
     std::int32_t blocksize = 1024;
-    std::int32_t next_record = 1;
+    std::int64_t next_record = 1;  // wider than a record number: the one after the last
     std::uint64_t device_id = 0, inode = 0;
     std::int64_t size = 0;       // bytes in the file, for direct access
     bool wrote = false;          // a sequential write has ended the file here

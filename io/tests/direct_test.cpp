@@ -163,3 +163,18 @@ TEST_F(Direct, UnformattedStatementsOnly) {
 
 }  // namespace
 }  // namespace io_test
+
+namespace io_test {
+namespace {
+
+TEST_F(Direct, TheLastRecordNumber) {
+    open_direct(40, "x", 1);
+    std::string v(4, '.');
+    EXPECT_EQ(get(INT32_MAX, v), -1);
+    std::int16_t code = 0;
+    io::read(unit, io::status(code), io::unformatted, io::bytes_into(v.data(), 4));  // the record after it
+    EXPECT_EQ(code, -1);
+}
+
+}  // namespace
+}  // namespace io_test
