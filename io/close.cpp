@@ -53,8 +53,17 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
     return e;
 }
 
-void close_all_units() {
-    for_each_connection([](Connection& c) { close_connection(c, CloseStatus::keep, false); });
+std::int16_t close_all_units(Name& failed) {
+    std::int16_t first = 0;
+    for_each_connection([&](Connection& c) {
+        Name name = c.name;
+        std::int16_t e = close_connection(c, CloseStatus::keep, false);
+        if (e && !first) {
+            first = e;
+            failed = name;
+        }
+    });
+    return first;
 }
 
 std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {

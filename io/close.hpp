@@ -9,7 +9,9 @@ namespace io::detail {
 
 std::int16_t close_connection(Connection&, CloseStatus, bool status_given);
 
-// At program end: every unit with its default close status, failures ignored.
-void close_all_units();
+// At program end: every unit with its default close status. Returns the
+// first failure (a buffered record that could not be written), naming its
+// file in `failed`; the other units are closed all the same.
+std::int16_t close_all_units(Name& failed);
 
 }  // namespace io::detail

@@ -19,7 +19,8 @@ struct Program {
     char stop_message[80] = {};
     std::size_t stop_length = 0;
     bool replaced = false;  // a program's own message, which may be empty
-    bool ending = false;    // exit processing has begun: failures are no longer reported
+    bool ending = false;    // exit processing has begun
+    bool reported = false;  // an error report has been written: no further one
 };
 Program program;
 
@@ -43,6 +44,15 @@ constexpr std::string_view context(Verb v) {
     return ": (";
 }
 
+void write_report(std::int16_t code, Verb verb, std::string_view file) {
+    program.reported = true;
+    // Standard output first, so that a log of both keeps the order.
+    flush_console();
+    char report[256];
+    std::string_view r = error_report(code, verb, file, report);
+    os.write(platform::standard_error, r.data(), r.size());
+}
+
 }  // namespace
 
 void at_normal_end() { close_everything(); }
@@ -50,8 +60,14 @@ void at_normal_end() { close_everything(); }
 void close_everything() {
     if (program.ending) return;
     program.ending = true;
-    close_all_units();
+    Name failed;
+    std::int16_t e = close_all_units(failed);
     close_console();
+    // Records that never reached their file are not lost without a word.
+    if (e && !program.reported) {
+        write_report(e, Verb::close, failed.view());
+        os.exit(error_status);
+    }
 }
 
 void program_exit(int status) {
@@ -70,11 +86,7 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
 }
 
 void terminate(std::int16_t code, Verb verb, std::string_view file) {
-    // Standard output first, so that a log of both keeps the order.
-    flush_console();
-    char report[256];
-    std::string_view r = error_report(code, verb, file, report);
-    os.write(platform::standard_error, r.data(), r.size());
+    write_report(code, verb, file);
     program_exit(error_status);
 }
 

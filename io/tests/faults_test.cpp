@@ -144,3 +144,58 @@ TEST_F(Faults, ABufferedTextRecordThatCannotBeWritten) {
 
 }  // namespace
 }  // namespace io_test
+
+namespace io_test {
+namespace {
+
+TEST_F(Faults, ARecordLostAtTheEndOfTheProgramIsReported) {
+    for (bool by_stop : {false, true}) {
+        start();
+        io::open(Unit{10}, {.file = "t.txt"});
+        io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
+        failure = -ENOSPC;
+        os.pwrite = failing_pwrite;
+        EXPECT_EQ(exit_of([&] { by_stop ? io::stop("end") : (void)end(); }), 1);
+        EXPECT_EQ(visible(err()), visible(report(error::disk_full, "CLOSE", "t.txt")));
+    }
+}
+
+int open_failure = 0;
+int failing_open(const char*, io::platform::Access, io::platform::Create) { return open_failure; }
+
+TEST_F(Faults, OpensThatTheSystemRefuses) {
+    struct Case {
+        int failure;
+        std::int16_t error;
+    } const cases[] = {
+        {-ENOENT, error::file_not_found},      {-EACCES, error::access_denied},
+        {-EROFS, error::access_denied},        {-EMFILE, error::too_many_open_files},
+        {-ENFILE, error::too_many_open_files}, {-ENAMETOOLONG, error::bad_file_name},
+        {-EEXIST, error::file_exists},
+    };
+    for (const Case& c : cases) {
+        start();
+        open_failure = c.failure;
+        os.open = failing_open;
+        std::int16_t code = 0;
+        io::open(Unit{10}, io::status(code), {.file = "f.dat", .status = io::OpenStatus::new_file});
+        EXPECT_EQ(code, c.error) << c.failure;
+        end();
+    }
+}
+
+TEST_F(Faults, BranchesAndStatusVariables) {
+    start("abc\n\n");
+    std::int16_t v = 0;
+    io::Outcome o = io::read(io::console_in, io::error_branch, io::layout(io::integer(3)), v);
+    EXPECT_EQ(o.code, error::invalid_integer);
+    EXPECT_TRUE(io::read(io::console_in, io::end_branch, io::layout(io::integer(3)), v).code == 0);
+    EXPECT_TRUE(io::read(io::console_in, io::error_branch, io::layout(io::integer(3)), v).at_end());
+    start("12\n");
+    EXPECT_EQ(exit_of([&] { (void)io::read(io::console_in, io::end_branch, io::layout(io::text("x")), v); }),
+              1);
+    EXPECT_EQ(visible(err()), visible(report(error::text_in_read, "READ", "CON")));
+}
+
+}  // namespace
+}  // namespace io_test
