@@ -123,11 +123,11 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (!line.any) return error::end_of_file;
     std::int32_t kept = line.kept;
     char last = line.last;
-    if (!line.ended) {
+    if (!line.ended && !line.had_cr) {
         // NUL bytes at the very end of the input are not part of the line.
+        if (line.last_data == 0) return error::end_of_file;
         while (kept > 0 && record[kept - 1] == '\0') --kept;
-        last = kept > 0 ? record[kept - 1] : 0;
-        if (kept == 0 && !line.had_cr) return error::end_of_file;
+        last = line.last_data;
     }
     if (last == ctrl_z) return error::end_of_file;
     length = kept;

@@ -17,7 +17,7 @@ constexpr std::int32_t free_form_width = 79;
 // Walks the items of a layout: repeat counts, groups, and the return to the
 // last outer group (or the start) when the layout ends with values left.
 class Cursor {
-public:
+   public:
     explicit Cursor(Layout items) : items_(items) {}
 
     // The next item, or nullptr at the end of the layout.
@@ -25,9 +25,14 @@ public:
         while (at_ < items_.size()) {
             const Item& it = items_[at_];
             switch (it.edit) {
-                case Edit::group_open: open_group(); continue;
-                case Edit::group_close: close_group(); continue;
-                default: break;
+                case Edit::group_open:
+                    open_group();
+                    continue;
+                case Edit::group_close:
+                    close_group();
+                    continue;
+                default:
+                    break;
             }
             if (it.transfers_value()) {
                 if (field_left_ == 0) field_left_ = std::max<std::int16_t>(it.count, 1);
@@ -40,14 +45,34 @@ public:
         return nullptr;
     }
 
-    // Back to the last outer group, or to the start.
+    // The next item the statement carries out, or nullptr where it ends: at
+    // a field when no value is left, or at the end of the layout. When the
+    // layout ends with values left, `new_record` says so and the items go on
+    // from the last outer group, or from the start; a layout that took no
+    // value since it last began can take none, and ends the statement.
+    const Item* step(bool values_left, bool& new_record) {
+        new_record = false;
+        const Item* it = next();
+        if (!it && values_left && took_value_) {
+            revert();
+            new_record = true;
+            it = next();
+        }
+        if (it && it->transfers_value()) {
+            if (!values_left) return nullptr;
+            took_value_ = true;
+        }
+        return it;
+    }
+
+   private:
     void revert() {
         at_ = revert_to_;
         depth_ = 0;
         field_left_ = 0;
+        took_value_ = false;
     }
 
-private:
     void open_group() {
         const Item& it = items_[at_];
         if (it.count < 1 || depth_ == max_depth) {
@@ -92,6 +117,7 @@ private:
     Level stack_[max_depth] = {};
     int depth_ = 0;
     std::int16_t field_left_ = 0;
+    bool took_value_ = false;
 };
 
 char out_record[max_record_length];
@@ -178,35 +204,33 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
     Cursor cursor(layout);
     Builder b;
     std::int32_t limit = record_limit(c);
-    std::size_t next = 0, at_revert = 0;
-    bool non_advancing = false;
-    for (;;) {
-        const Item* it = cursor.next();
-        if (!it) {
-            // Values left: a new record, from the last outer group. A layout
-            // that took no value since it last began can take none.
-            if (next == values.size() || next == at_revert) break;
-            if (std::int16_t e = emit(c, b, false)) return e;
-            cursor.revert();
-            at_revert = next;
-            continue;
-        }
-        if (it->transfers_value() && next == values.size()) break;
-        std::int16_t e = 0;
-        switch (it->edit) {
-            case Edit::text: {
-                std::span<char> f = b.field(static_cast<std::int32_t>(it->text.size()));
-                std::copy_n(it->text.begin(), f.size(), f.begin());
-                break;
+    std::size_t next = 0;
+    bool non_advancing = false, new_record = false;
+    while (const Item* it = cursor.step(next < values.size(), new_record)) {
+        std::int16_t e = new_record ? emit(c, b, false) : 0;
+        if (!e) switch (it->edit) {
+                case Edit::text: {
+                    std::span<char> f = b.field(static_cast<std::int32_t>(it->text.size()));
+                    std::copy_n(it->text.begin(), f.size(), f.begin());
+                    break;
+                }
+                case Edit::skip:
+                    b.skip(it->width);
+                    break;
+                case Edit::record_break:
+                    e = emit(c, b, false);
+                    break;
+                case Edit::no_advance:
+                    non_advancing = next == values.size();
+                    break;
+                case Edit::chars:
+                case Edit::chars_any:
+                case Edit::integer:
+                    e = put_field(b, *it, values[next++]);
+                    break;
+                default:
+                    break;
             }
-            case Edit::skip: b.skip(it->width); break;
-            case Edit::record_break: e = emit(c, b, false); break;
-            case Edit::no_advance: non_advancing = next == values.size(); break;
-            case Edit::chars:
-            case Edit::chars_any:
-            case Edit::integer: e = put_field(b, *it, values[next++]); break;
-            default: break;
-        }
         if (e) return e;
         if (limit && b.len > limit) return error::write_past_record;
     }
@@ -218,29 +242,34 @@ std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> va
     Reader r;
     r.blank = c.blank;
     if (std::int16_t e = next_record(c, r, true)) return e;
-    std::size_t next = 0, at_revert = 0;
-    for (;;) {
-        const Item* it = cursor.next();
-        if (!it) {
-            if (next == values.size() || next == at_revert) break;
-            if (std::int16_t e = next_record(c, r)) return e;
-            cursor.revert();
-            at_revert = next;
-            continue;
-        }
-        if (it->transfers_value() && next == values.size()) break;
-        std::int16_t e = 0;
-        switch (it->edit) {
-            case Edit::text: e = error::text_in_read; break;
-            case Edit::skip: r.advance(it->width); break;
-            case Edit::record_break: e = next_record(c, r); break;
-            case Edit::blanks_ignored: r.blank = Blank::null; break;
-            case Edit::blanks_as_zeros: r.blank = Blank::zero; break;
-            case Edit::chars:
-            case Edit::chars_any:
-            case Edit::integer: e = get_field(r, *it, values[next++]); break;
-            default: break;
-        }
+    std::size_t next = 0;
+    bool new_record = false;
+    while (const Item* it = cursor.step(next < values.size(), new_record)) {
+        std::int16_t e = new_record ? next_record(c, r) : 0;
+        if (!e) switch (it->edit) {
+                case Edit::text:
+                    e = error::text_in_read;
+                    break;
+                case Edit::skip:
+                    r.advance(it->width);
+                    break;
+                case Edit::record_break:
+                    e = next_record(c, r);
+                    break;
+                case Edit::blanks_ignored:
+                    r.blank = Blank::null;
+                    break;
+                case Edit::blanks_as_zeros:
+                    r.blank = Blank::zero;
+                    break;
+                case Edit::chars:
+                case Edit::chars_any:
+                case Edit::integer:
+                    e = get_field(r, *it, values[next++]);
+                    break;
+                default:
+                    break;
+            }
         if (e) return e;
     }
     read_done(c);

@@ -115,6 +115,11 @@ std::int16_t read_line(Stream& s, std::span<char> record, Line& line) {
             line.kept += k;
             line.length += content;
             if (content > 0) line.last = from[content - 1];
+            for (std::int32_t i = content; i > 0; --i)
+                if (from[i - 1] != '\0') {
+                    line.last_data = from[i - 1];
+                    break;
+                }
             line.had_cr = cr != nullptr;
         }
         if (lf) {

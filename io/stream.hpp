@@ -30,6 +30,7 @@ struct Line {
     std::int32_t kept = 0;    // bytes stored in the record
     std::int32_t length = 0;  // bytes of content, kept or not
     char last = 0;            // the last byte of the content
+    char last_data = 0;       // the last byte of the content that is not NUL
     bool any = false;         // the stream had a byte left
     bool ended = false;       // the line had its LF
     bool had_cr = false;

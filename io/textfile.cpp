@@ -32,9 +32,9 @@ std::int16_t read_text_line(Connection& c, std::span<char> into, std::int32_t& l
     if (std::int16_t e = read_line(c.stream, into, line)) return e;
     if (!line.any) return error::end_of_file;
     std::int32_t kept = line.kept;
-    if (!line.ended) {
+    if (!line.ended && !line.had_cr) {
         while (kept > 0 && end_padding(into[kept - 1])) --kept;
-        if (kept == 0 && !line.had_cr) return error::end_of_file;
+        if (kept == 0) return error::end_of_file;
     }
     length = kept;
     return 0;
