@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/.
+
+Each seed is small and made by hand here; the file name says what it holds.
+Regression inputs found by fuzzing are kept beside the seeds under names
+that begin with "regression-" and are not written by this script.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def u16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+# ---- editing: a choice byte, then the field's columns or a layout ---------
+INT16, INT32, ZEROS = 0x00, 0x02, 0x01
+for name, choice, cols in [
+    ("int-right-justified", INT16, "   42"),
+    ("int-blanks-ignored", INT16, " 1 2 "),
+    ("int-blanks-as-zeros", INT16 | ZEROS, " 1 2 "),
+    ("int-radix-16", INT16, "16#FF"),
+    ("int-radix-default", INT16, "#ff"),
+    ("int-radix-2-negative", INT16, "-2#101"),
+    ("int-comma", INT16, "12,34"),
+    ("int16-overflow", INT16, "32768"),
+    ("int32-limit", INT32, "-2147483648"),
+    ("int-bad-radix", INT16, "37#1"),
+    ("int-second-hash", INT16, "2#1#1"),
+    ("int-tab-sign", INT32, "\t- 7"),
+]:
+    put("editing", name, bytes([choice]) + cols.encode())
+put("editing", "chars-wider-field", bytes([0x10, 9, 3]) + b"abcdefghij")
+put("editing", "chars-narrow-field", bytes([0x10, 2, 5]) + b"xy")
+# Layout: count, then (kind, width) pairs; see layout_from in editing.cpp.
+read_items = bytes([4, 0, 1, 3, 4, 1, 9, 4, 0, 2, 0])  # skip, integer, chars, record break, chars
+write_items = bytes([2, 1, 9, 3, 4, 9, 0])
+put("editing", "layout-read-write", bytes([0x20]) + read_items + write_items + b" 12 abcdefgh\r\nsecond\r\n")
+put("editing", "layout-groups", bytes([0x21, 6, 5, 0, 3, 5, 8, 0, 3, 5, 6, 0, 4, 0, 1, 1, 0, 1, 5]) + b"1 2 3\n4 5 6\n")
+
+# ---- console: flags, number of reads, what is written before each, input --
+Q, P, N = 1, 2, 0
+TERMINAL, PIPES = 1, 0
+for name, flags, before, text in [
+    ("answers-on-terminal", TERMINAL, [Q, Q, P, Q], "y\r\nyes\r\n\r\nNo\r\n"),
+    ("answers-through-pipes", PIPES, [Q, Q, P, Q], "y\r\nyes\r\n\r\nNo\r\n"),
+    ("ctrl-z-ends-input", TERMINAL, [Q, Q, Q], "abc\x1a\r\nnext\r\n"),
+    ("no-line-end", PIPES, [Q, N, N], "last line"),
+    ("nul-at-end", PIPES, [Q, Q], "a\r\nb\x00\x00"),
+    ("cr-alone", TERMINAL, [N, N, N], "one\rtwo\nthree\r"),
+    ("long-line", PIPES, [P, Q, Q], "x" * 300 + "\r\nshort\r\n"),
+    ("end-of-input-at-question", TERMINAL, [Q, P], ""),
+]:
+    put("console", name, bytes([flags, len(before)] + before) + text.encode("latin-1"))
+
+# ---- textfile: the file's bytes -------------------------------------------
+put("textfile", "crlf-lines", "Welcome.\r\nPress Enter to go on ? (any key)\r\n$$$ end\r\n")
+put("textfile", "lf-lines", "one\ntwo\n\nfour\n")
+put("textfile", "no-line-end", "first\r\nlast")
+put("textfile", "ctrl-z-at-end", "first\r\nsecond\r\n\x1a")
+put("textfile", "nuls-at-end", "first\r\n" + "\x00" * 20)
+put("textfile", "cr-without-lf", "a\rb\r\nc\r")
+put("textfile", "long-line", "y" * 100 + "\r\n" + "z" * 81)
+put("textfile", "empty", "")
+
+# ---- direct: record length, statements, file bytes ------------------------
+READ, WRITE, NEXT, BIG, EXACT = 0, 1, 2, 4, 8
+
+
+def statements(recl, sts, file):
+    out = u16(recl - 1 if recl <= 64 else 0x8000 | ((recl - 1) // 2)) + bytes([len(sts)])
+    for kind, rec, n in sts:
+        out += bytes([kind])
+        out += i32(rec) if kind & BIG else bytes([rec & 0xFF])
+        out += u16(n)
+    return out + file
+
+
+put("direct", "read-records", statements(40, [(READ, 1, 40), (READ, 2, 10), (READ, 3, 40)], b"A" * 40 + b"B" * 40 + b"C" * 20))
+put("direct", "write-then-read", statements(10, [(WRITE, 3, 4), (READ, 3, 10), (READ | NEXT, 0, 10), (READ, 1, 5)], b"0123456789"))
+put("direct", "record-too-long", statements(40, [(READ | EXACT, 1, 1), (WRITE | EXACT, 2, 2)], b"x" * 40))
+put("direct", "record-number-zero", statements(8, [(READ, 0, 8), (WRITE, 0xFF, 8)], b"12345678"))
+put("direct", "large-record-number", statements(2, [(READ | BIG, 0x7FFFFFFE, 2), (READ | BIG, -5, 2)], b"ab"))
+put("direct", "large-record-length", statements(4001, [(READ, 1, 4001), (WRITE, 2, 100)], b"r" * 4001))
+
+# ---- pool: steps (op, operands) -------------------------------------------
+MINIT, MALLOT, MFIND, STORE, MARK, MCOMPR = range(6)
+DISPL, RANDN, BFVEC, ABC = 0, 1, 2, 3
+NUL_NAME = 7 * 32  # even: a name whose first byte is NUL
+
+
+def minit(mlen):
+    if 100 <= mlen < 356 and mlen % 2 == 0:
+        return bytes([MINIT, (mlen - 100) // 2])
+    if -32768 <= mlen < 32768:
+        return bytes([MINIT, 128]) + struct.pack("<h", mlen)
+    return bytes([MINIT, 255]) + i32(mlen)
+
+
+put("pool", "memtes-sequence", minit(1000) + bytes([MALLOT, DISPL, 0, MALLOT, RANDN, 5, MFIND, RANDN, STORE, 1, 0, 1, 1, 0, 1, 0, MALLOT, BFVEC, 0]))
+put("pool", "mark-and-compact", minit(200) + bytes([MALLOT, DISPL, 10, MALLOT, RANDN, 7, MALLOT, BFVEC, 4, STORE, 2, 0, 2, 1, 0, 2, 0, 3, 0,
+                                                   MARK, 1, MCOMPR, MFIND, BFVEC, MFIND, RANDN]))
+put("pool", "all-the-room", minit(1000) + bytes([MALLOT, DISPL, 0, MALLOT, RANDN, 249, MALLOT, BFVEC, 0, MFIND, NUL_NAME]))
+put("pool", "mark-then-allocate", minit(120) + bytes([MALLOT, ABC, 3, MALLOT, DISPL, 2, MARK, 0, MALLOT, RANDN, 1, MALLOT, ABC, 2]))
+put("pool", "minit-twice-and-refused", minit(100) + bytes([MALLOT, DISPL, 3]) + minit(100) + minit(99) + minit(40000) + bytes([MFIND, DISPL]) + minit(32768) + bytes([MFIND, DISPL]))
+put("pool", "before-minit", bytes([MALLOT, DISPL, 3, MFIND, DISPL, MCOMPR]) + minit(-5) + bytes([MALLOT, DISPL, 3]))
