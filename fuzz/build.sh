@@ -24,7 +24,7 @@ fi
 # that io/platform.hpp declares for exit (g++ accepts it). Until that header
 # changes, the fuzz build reads a copy without the attribute, found first
 # through -iquote.
-flags="-fsanitize=fuzzer-no-link -DTALIX_FUZZ_PAST_KNOWN_FAULTS"
+flags="-fsanitize=fuzzer-no-link"
 overlay=$build/overlay
 rm -rf "$overlay"
 if ! clang++ -std=c++20 -fsyntax-only -I"$root" -x c++ "$root/io/platform.hpp" 2>/dev/null; then

@@ -109,17 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             io::Chars<record_length> got;
             io::Outcome o = io::read(io::console_in, io::error_branch, line_in, got);
             screen.read_starts();
-            std::size_t at_before = at;
             Line want = next_line(input, at);
             std::string shown = "line " + std::to_string(at) + " of \"" + input + "\"";
-            // Known fault: for a last line without LF of more than 132 bytes
-            // the layer tests the 132nd byte for Ctrl-Z, not the last one.
-            if (fuzz::past_known_faults && at == input.size() &&
-                input.find('\n', at_before) == std::string::npos &&
-                input.size() - at_before > record_length) {
-                if (o.code == 0) screen.read_done();
-                continue;
-            }
             if (want.end) {
                 check(o.at_end(), "console read: end of file expected", shown);
                 continue;

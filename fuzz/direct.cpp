@@ -74,9 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 ", " + std::to_string(s.bytes) + " bytes, file of " +
                                 std::to_string(model.size());
             if (s.write && rec >= 1 && at + recl > model_limit) continue;
-            // Known fault: after record 2147483647 the layer's next record
-            // number overflows.
-            if (fuzz::past_known_faults && rec >= INT32_MAX) continue;
             std::string buf(static_cast<std::size_t>(s.bytes), '\0');
             for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = static_cast<char>(s.fill + 7 * i);
             std::string before = buf;

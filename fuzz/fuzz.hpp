@@ -16,15 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace fuzz {
 
-// Faults of the I/O layer that are reported and not fixed yet. A long run of
-// fuzz/run.sh goes on past them, to find others; the corpus replay does not,
-// so their regression inputs fail until the layer is fixed.
-#ifdef TALIX_FUZZ_PAST_KNOWN_FAULTS
-inline constexpr bool past_known_faults = true;
-#else
-inline constexpr bool past_known_faults = false;
-#endif
-
 // Stops the run with a message: the fuzzer keeps the input as a crash, the
 // corpus replay fails.
 [[noreturn]] void fail(std::string_view what, std::string_view detail = {});

@@ -19,22 +19,6 @@ using fuzz::check;
 constexpr std::size_t width = 80;
 constexpr std::size_t max_lines = 4000;
 
-// Known fault: the layer drops NUL and Ctrl-Z bytes at the end of the
-// content of a last line without LF also when a CR and further bytes follow,
-// which are not the end of the file.
-bool known_fault(const std::string& file, std::size_t n, std::size_t lines, std::string_view got) {
-    if (!fuzz::past_known_faults || n + 1 != lines) return false;
-    std::size_t start = file.rfind('\n');
-    std::string last = file.substr(start == std::string::npos ? 0 : start + 1);
-    std::size_t cr = last.find('\r');
-    if (cr == std::string::npos) return false;
-    std::string content = last.substr(0, cr);
-    while (!content.empty() && (content.back() == '\0' || content.back() == 0x1a)) content.pop_back();
-    content = content.substr(0, width);
-    content.resize(width, ' ');
-    return got == content;
-}
-
 std::vector<std::string> expected_lines(std::string file) {
     while (!file.empty() && (file.back() == '\0' || file.back() == 0x1a)) file.pop_back();
     std::vector<std::string> lines;
@@ -73,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(o.code == 0, "text file: a record expected", shown + " gave " + std::to_string(o.code));
             std::string line = want[n].substr(0, width);
             line.resize(width, ' ');
-            check(got.view() == line || known_fault(file, n, want.size(), got.view()),
-                  "text file: the record's characters", shown);
+            check(got.view() == line, "text file: the record's characters", shown);
         }
         io::close(unit);
     });
