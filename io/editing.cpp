@@ -23,6 +23,12 @@ void edit_integer(std::span<char> field, std::int32_t value) {
     for (std::int32_t i = 0; i < n; ++i) field[w - 1 - i] = digits[i];
 }
 
+std::int32_t integer_width(std::int32_t value) {
+    std::int32_t w = value < 0 ? 2 : 1;
+    for (std::int64_t v = value < 0 ? -std::int64_t{value} : value; v >= 10; v /= 10) ++w;
+    return w;
+}
+
 void edit_chars(std::span<char> field, std::string_view value) {
     std::size_t w = field.size();
     if (w >= value.size()) {
@@ -93,7 +99,9 @@ std::int16_t read_integer(std::string_view columns, bool blanks_as_zeros, Kind k
 
 void read_chars(std::string_view columns, std::int32_t width, std::span<char> variable) {
     auto length = static_cast<std::int32_t>(variable.size());
-    auto column = [&](std::int32_t i) { return i < static_cast<std::int32_t>(columns.size()) ? columns[i] : ' '; };
+    auto column = [&](std::int32_t i) {
+        return i < static_cast<std::int32_t>(columns.size()) ? columns[i] : ' ';
+    };
     if (width >= length) {
         for (std::int32_t i = 0; i < length; ++i) variable[i] = column(width - length + i);
     } else {

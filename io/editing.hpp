@@ -13,6 +13,9 @@ namespace io::detail {
 // value does not fit.
 void edit_integer(std::span<char> field, std::int32_t value);
 
+// The columns a value needs, its minus sign included.
+std::int32_t integer_width(std::int32_t value);
+
 // w columns for a value of length L: w - L blanks and the value, or its
 // leftmost w characters.
 void edit_chars(std::span<char> field, std::string_view value);

@@ -149,7 +149,7 @@ std::int16_t emit(Connection& c, Builder& b, bool non_advancing) {
 std::int16_t put_field(Builder& b, const Item& it, const Out& v) {
     if (it.edit == Edit::integer) {
         if (v.kind == Kind::chars) return error::form_mismatch;
-        edit_integer(b.field(it.width), v.number);
+        edit_integer(b.field(it.width > 0 ? it.width : integer_width(v.number)), v.number);
         return 0;
     }
     if (v.kind != Kind::chars) return error::form_mismatch;
@@ -174,7 +174,8 @@ std::int16_t get_field(Reader& r, const Item& it, const In& v) {
     if (it.edit == Edit::integer) {
         if (v.kind == Kind::chars) return error::form_mismatch;
         std::int32_t value = 0, used = 0;
-        if (std::int16_t e = read_integer(r.columns(it.width), r.blank == Blank::zero, v.kind, value, used))
+        std::int32_t width = it.width > 0 ? it.width : r.len - r.pos;
+        if (std::int16_t e = read_integer(r.columns(width), r.blank == Blank::zero, v.kind, value, used))
             return e;
         if (v.kind == Kind::int16)
             *static_cast<std::int16_t*>(v.where) = static_cast<std::int16_t>(value);
@@ -283,12 +284,10 @@ std::int16_t write_free_form(Connection& c, std::span<const Out> values) {
         char digits[12];
         std::string_view text = v.text;
         if (v.kind != Kind::chars) {
-            // Integers stand apart from what comes before them by one blank.
-            std::span<char> d(digits, sizeof digits);
+            // An integer stands apart from what comes before it by one blank.
+            std::span<char> d(digits, static_cast<std::size_t>(integer_width(v.number) + 1));
             edit_integer(d, v.number);
-            text = trimmed({digits, sizeof digits});
-            d[sizeof digits - text.size() - 1] = ' ';
-            text = {digits + sizeof digits - text.size() - 1, text.size() + 1};
+            text = {d.data(), d.size()};
         }
         while (!text.empty()) {
             if (b.len - 1 == free_form_width) {

@@ -18,7 +18,7 @@ enum class Edit : std::uint8_t {
     skip,             // skip n columns
     chars,            // character field of width w
     chars_any,        // character field without width: the value's own length
-    integer,          // integer field of width w
+    integer,          // integer field of width w, or without width (w = 0)
     record_break,     // end this record, begin the next
     group_open,       // n( ...
     group_close,      //    ... )
@@ -49,7 +49,9 @@ using Layout = std::span<const Item>;
 
 constexpr Items<1> items_of(Item i) { return {{i}}; }
 template <std::size_t N>
-constexpr Items<N> items_of(Items<N> s) { return s; }
+constexpr Items<N> items_of(Items<N> s) {
+    return s;
+}
 
 template <std::size_t A, std::size_t B>
 constexpr Items<A + B> operator+(const Items<A>& a, const Items<B>& b) {
@@ -74,6 +76,9 @@ constexpr Item skip(int n) { return {Edit::skip, static_cast<std::int16_t>(n)}; 
 constexpr Item chars(int w) { return {Edit::chars, static_cast<std::int16_t>(w)}; }
 constexpr Item chars() { return {Edit::chars_any}; }
 constexpr Item integer(int w) { return {Edit::integer, static_cast<std::int16_t>(w)}; }
+// An integer field without width: on output the columns the value needs, on
+// input the rest of the record (a comma ends it early).
+constexpr Item integer() { return {Edit::integer, 0}; }
 
 inline constexpr Item record_break{Edit::record_break};
 inline constexpr Item blanks_ignored{Edit::blanks_ignored};

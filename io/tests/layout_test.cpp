@@ -24,6 +24,7 @@ constexpr auto single = io::layout(io::skip(1), io::integer(2));
 constexpr auto headed = io::layout(io::text(" h"), io::group(1, io::integer(2)), io::text("."));
 constexpr auto labelled = io::layout(io::text(" a="), io::integer(2), io::text(" b="), io::integer(2));
 constexpr auto blank_items = io::layout(io::blanks_as_zeros, io::skip(1), io::integer(3), io::blanks_ignored);
+constexpr auto unwidened = io::layout(io::text(" n="), io::integer(), io::text(";"));
 
 TEST_F(Layouts, Output) {
     const std::string hundred(100, 'x');
@@ -45,6 +46,8 @@ TEST_F(Layouts, Output) {
          "h 1.\r\n2.\r\n3."},
         {"values run out", [] { io::write(io::console_out, labelled, 1); }, "a= 1 b="},
         {"blank items", [] { io::write(io::console_out, blank_items, 5); }, "  5"},
+        {"integer without width", [] { io::write(io::console_out, unwidened, -1234); }, "n=-1234;"},
+        {"free form integers", [] { io::write(io::console_out, io::free_form, "n", 7, -12); }, "n 7 -12"},
         {"free form", [] { io::write(io::console_out, io::free_form, "ab", "cd"); }, "abcd"},
         {"free form, 100 characters", [&] { io::write(io::console_out, io::free_form, hundred); },
          std::string(79, 'x') + "\r\n" + std::string(21, 'x')},
@@ -70,6 +73,7 @@ constexpr auto zeros_then_null =
     io::layout(io::blanks_as_zeros, io::integer(3), io::blanks_ignored, io::integer(3));
 constexpr auto past_skip = io::layout(io::skip(2), io::integer(2), io::skip(10), io::integer(2));
 constexpr auto pairs = io::layout(io::group(2, io::integer(1), io::skip(1)));
+constexpr auto rest_of_record = io::layout(io::integer(), io::integer());
 
 TEST_F(Layouts, Input) {
     struct Case {
@@ -86,6 +90,8 @@ TEST_F(Layouts, Input) {
         {"skip, never past the end", "xx12",
          [](auto& a, auto& b) { io::read(io::console_in, past_skip, a, b); }, 12, 0},
         {"group", "3 4", [](auto& a, auto& b) { io::read(io::console_in, pairs, a, b); }, 3, 4},
+        {"integers without width", "12,-34",
+         [](auto& a, auto& b) { io::read(io::console_in, rest_of_record, a, b); }, 12, -34},
     };
     for (const Case& c : cases) {
         start(c.input);
