@@ -21,6 +21,20 @@ bool in_window(const Stream& s, std::int64_t at, std::int32_t n) {
     return !s.writing && at >= s.base && at + n <= s.base + s.tail;
 }
 
+// The window serves one pass through the file: reads that move forward. A
+// read of a record at or before the one read last begins a new pass (a new
+// search of a catalogue does) and reads the window from the file again, so
+// every pass sees what others wrote to the file before it began. That costs
+// one read of the window per pass, which a pass longer than the window makes
+// anyway; a size and time check would cost a call per pass too, and could
+// miss a change within the clock's resolution that leaves the size as it
+// was. Within a pass the layer's own writes keep the window true to the file.
+bool new_pass(Connection& c, std::int64_t at) {
+    bool back = at <= c.last_read;
+    c.last_read = at;
+    return back;
+}
+
 }  // namespace
 
 std::int16_t position_record(Connection& c, const std::int32_t* given, std::int64_t& rec) {
@@ -34,7 +48,7 @@ std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) 
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
     auto n = static_cast<std::int32_t>(into.size());
-    if (!in_window(s, at, n)) {
+    if (new_pass(c, at) || !in_window(s, at, n)) {
         if (n > static_cast<std::int32_t>(s.buf.size())) {
             long got = os.pread(s.fd, into.data(), into.size(), at);
             if (got < 0) return read_error(got);
@@ -56,14 +70,17 @@ std::int16_t write_record(Connection& c, std::int64_t rec, std::span<const char>
     std::int64_t at = offset_of(c, rec);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        long n = os.pwrite(s.fd, bytes.data() + done, bytes.size() - done, at + static_cast<std::int64_t>(done));
+        long n =
+            os.pwrite(s.fd, bytes.data() + done, bytes.size() - done, at + static_cast<std::int64_t>(done));
         if (n <= 0) return write_error(n);
         done += static_cast<std::size_t>(n);
     }
     // Keep the window true to the file.
     std::int64_t lo = std::max(at, s.base);
     std::int64_t hi = std::min(at + static_cast<std::int64_t>(bytes.size()), s.base + s.tail);
-    if (lo < hi) std::memcpy(s.buf.data() + (lo - s.base), bytes.data() + (lo - at), static_cast<std::size_t>(hi - lo));
+    if (lo < hi)
+        std::memcpy(s.buf.data() + (lo - s.base), bytes.data() + (lo - at),
+                    static_cast<std::size_t>(hi - lo));
     return 0;
 }
 

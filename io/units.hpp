@@ -49,6 +49,7 @@ struct Connection {
     std::uint64_t device_id = 0, inode = 0;
     std::int64_t size = 0;       // bytes in the file, for direct access
     bool wrote = false;          // a sequential write has ended the file here
+    std::int64_t last_read = -1;  // direct access: offset of the last record read
     Carriage carriage;           // devices only
     Stream stream;
 };
