@@ -98,6 +98,15 @@ struct Run {
 // would.
 Run on_console(std::string input, bool terminal, const std::function<void()>& code);
 
+// Runs a program's main routine the same way, started with no arguments.
+// A return from it is the normal end with the value returned as the status.
+Run run_program(int (*entry)(int, char**), std::string input, bool terminal);
+
+// Puts the parts of an input that name files into the scratch directory
+// (after clearing it), skipping names a file cannot have there.
+void put_files(const std::map<std::string, std::string>& parts);
+bool usable_file_name(std::string_view name);
+
 // Whether `err` is exactly the report of the I/O error termination for an
 // error number that the layer has, with any statement and file: gives the
 // number, or 0 when it is not such a report.

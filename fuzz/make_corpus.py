@@ -119,3 +119,77 @@ put("pool", "all-the-room", minit(1000) + bytes([MALLOT, DISPL, 0, MALLOT, RANDN
 put("pool", "mark-then-allocate", minit(120) + bytes([MALLOT, ABC, 3, MALLOT, DISPL, 2, MARK, 0, MALLOT, RANDN, 1, MALLOT, ABC, 2]))
 put("pool", "minit-twice-and-refused", minit(100) + bytes([MALLOT, DISPL, 3]) + minit(100) + minit(99) + minit(40000) + bytes([MFIND, DISPL]) + minit(32768) + bytes([MFIND, DISPL]))
 put("pool", "before-minit", bytes([MALLOT, DISPL, 3, MFIND, DISPL, MCOMPR]) + minit(-5) + bytes([MALLOT, DISPL, 3]))
+
+
+# ---- programs: parts "== NAME" lines, see fuzz::parts ----------------------
+def parts(*named):
+    out = []
+    for name, data in named:
+        if isinstance(data, str):
+            data = data.encode("latin-1")
+        out.append(b"== " + name.encode() + b"\n" + data)
+    return b"\n".join(out)
+
+
+def par(line9, dpath=""):
+    lines = ["TALIX memory pool test parameters", "DPATH:  " + dpath, "line 3"] + ["line %d" % n for n in range(4, 9)]
+    return "\r\n".join(lines + [line9]) + "\r\n"
+
+
+def line9(sname="POOL.SAV", unit=20, nrec=10, nword=100):
+    return " ABCDEF %-14s DAT %3d %5d %5d" % (sname, unit, nrec, nword)
+
+
+put("memtes", "example", parts(("TALIX.PAR", par(line9()))))
+put("memtes", "replace-yes", parts(("TALIX.PAR", par(line9())), ("POOL.SAV", "old"), ("console", "yes\r\n")))
+put("memtes", "keep-no", parts(("TALIX.PAR", par(line9())), ("POOL.SAV", "old"), ("console", "n\r\n"), ("options", "terminal")))
+put("memtes", "no-answer", parts(("TALIX.PAR", par(line9())), ("POOL.SAV", "old")))
+put("memtes", "short-line-9", parts(("TALIX.PAR", par(line9()[:36]))))
+put("memtes", "bad-integer", parts(("TALIX.PAR", par(line9().replace("   10", "  1x0")))))
+put("memtes", "too-few-lines", parts(("TALIX.PAR", "one\r\ntwo\r\n")))
+put("memtes", "one-record", parts(("TALIX.PAR", par(line9(nrec=1, nword=100)))))
+put("memtes", "pool-too-small", parts(("TALIX.PAR", par(line9(nrec=9, nword=10)))))
+put("memtes", "dpath-and-inner-blank", parts(("TALIX.PAR", par(line9(sname="POOL SAV"), dpath="sub")), ("POOL SAV", "x")))
+put("memtes", "device-name", parts(("TALIX.PAR", par(line9(sname="NUL"))), ("console", "y\r\n")))
+put("memtes", "blank-name", parts(("TALIX.PAR", par(line9(sname=""))), ("console", "typed.sav\r\n")))
+
+
+def record(data=b""):
+    return (data + b"\x00" * 40)[:40]
+
+
+def header(ndir):
+    return record(b"H" * 22 + struct.pack("<h", ndir) + b"h" * 16)
+
+
+def entry(name, dfname, lastrec, nwrec, nflag=0, baserec=0, kept=b"0123456789"):
+    return record(name.encode().ljust(6)[:6] + dfname.encode().ljust(16) +
+                  struct.pack("<hhhh", lastrec, nwrec, nflag, baserec) + kept)
+
+
+def data_file(nwrec, firsts):
+    return b"".join(struct.pack("<h", w) + b"\x11" * (2 * nwrec - 2) for w in firsts)
+
+
+cat = header(3) + entry("ABC  %", "ABC.DAT", 10, 4, 7) + entry("XY   %", "XY.DAT", 3, 2, 0, 1) + entry("ABC  %", "OTHER", 1, 1)
+put("restore", "recount-and-unknown", parts(("TALIX.DRC", cat), ("ABC.DAT", data_file(4, [-1, 0, -1, -2, -1, 0, 0, 0, -1, 0x7FFF])),
+                                            ("XY.DAT", data_file(2, [-1, -1, -1])), ("console", "ABC\r\nXYZ\r\nXY\r\n\r\n")))
+put("restore", "answers-from-entries", parts(("TALIX.DRC", cat), ("data", data_file(4, [-1] * 10))))
+put("restore", "data-file-short", parts(("TALIX.DRC", cat), ("ABC.DAT", data_file(4, [-1] * 5)), ("console", "@1\r\n"),
+                                        ("options", "terminal")))
+put("restore", "ndir-beyond-file", parts(("TALIX.DRC", header(9) + entry("A    %", "A", 1, 1)), ("data", "\xff\xff"), ("console", "B\r\n")))
+put("restore", "ndir-zero", parts(("TALIX.DRC", header(0) + entry("A    %", "A", 1, 1)), ("console", "A\r\n")))
+put("restore", "bad-record-length", parts(("TALIX.DRC", header(1) + entry("A    %", "A", 1, 0)), ("data", "\xff\xff"), ("console", "A\r\n")))
+put("restore", "baserec-negative", parts(("TALIX.DRC", header(1) + entry("A    %", "A", 2, 1, 0, -1)), ("data", "\xff\xff"), ("console", "A\r\n")))
+put("restore", "data-is-catalogue", parts(("TALIX.DRC", header(1) + entry("A    %", "talix.drc", 1, 20)), ("console", "A\r\n")))
+put("restore", "blank-data-name", parts(("TALIX.DRC", header(1) + entry("A    %", "", 1, 1)), ("D", "\xff\xff"), ("console", "A\r\n  \r\nD\r\n")))
+put("restore", "no-catalogue", parts(("console", "A\r\n")))
+
+page = "Welcome.\r\nPress Enter to go on ? (any key)\r\nReady .\r\nPrice ?5\r\nYes ? No .\r\n$$$ end of script\r\n"
+put("demo", "example", parts(("d.dat", page), ("console", "\r\ny\r\n\r\n\r\n")))
+put("demo", "example-terminal", parts(("d.dat", page), ("console", "\r\n\r\n\r\n"), ("options", "terminal")))
+put("demo", "no-end-line", parts(("d.dat", "one\r\ntwo\r\n")))
+put("demo", "answers-run-out", parts(("d.dat", page), ("console", "\r\n")))
+put("demo", "end-line-first", parts(("d.dat", "$$$\r\n")))
+put("demo", "no-page-file", parts(("console", "\r\n")))
+put("demo", "long-and-marker-at-80", parts(("d.dat", "x" * 77 + " ?\r\n" + "y" * 120 + "\n ? go\n$$$x"), ("console", " \n\n")))

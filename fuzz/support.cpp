@@ -170,6 +170,29 @@ Run on_console(std::string input, bool terminal, const std::function<void()>& co
     return r;
 }
 
+Run run_program(int (*entry)(int, char**), std::string input, bool terminal) {
+    int returned = 0;
+    Run r = on_console(std::move(input), terminal, [&] {
+        static char name[] = "program";
+        char* argv[] = {name, nullptr};
+        returned = entry(1, argv);
+    });
+    if (!r.exited) r.status = returned;
+    return r;
+}
+
+bool usable_file_name(std::string_view name) {
+    return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+void put_files(const std::map<std::string, std::string>& parts) {
+    Scratch& s = Scratch::get();
+    s.clear();
+    for (const auto& [name, bytes] : parts)
+        if (usable_file_name(name)) s.put(name, bytes);
+}
+
 int reported_error(std::string_view err) {
     constexpr std::string_view head = "\r\nrun-time error F";
     if (err.substr(0, head.size()) != head || err.size() < head.size() + 4) return 0;
@@ -198,7 +221,9 @@ void check_specified_end(const Run& r) {
         check(r.err.empty(), "a run that ended with status 0 wrote to standard error", r.err);
         return;
     }
-    check(r.exited && r.status == 1, "a run ended with a status other than 0 or 1", std::to_string(r.status));
+    check(r.exited && r.status == 1,
+          "a run ended other than by a stop, a normal end or the error termination",
+          "status " + std::to_string(r.status) + (r.exited ? "" : " returned from main"));
     check(reported_error(r.err) != 0, "status 1 without exactly one error report", r.err);
 }
 

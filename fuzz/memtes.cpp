@@ -1,0 +1,72 @@
+// memtes on any "TALIX.PAR": the program's own code run in-process on a
+// scratch directory, with any files beside the parameter file (an old save
+// file among them) and any console answers. Each run must end in a specified
+// way, leave every file but the save file as it was, and write a save file
+// only as the image of the pool it laid out.
+//
+// Input: parts (see fuzz::parts) "TALIX.PAR", "console", and any other part
+// as a file of that name; "terminal" in a part "options" puts the console
+// on a terminal.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz.hpp"
+#include "pool/pool.hpp"
+
+int memtes_main(int, char**);
+
+namespace {
+
+using fuzz::check;
+
+// The pool image a save file holds: the header, then the directory of the
+// three blocks and the free entry at its end.
+void check_save_file(const std::string& name, const std::string& bytes) {
+    check(bytes.size() >= 2 * pool::min_mlen && bytes.size() % 2 == 0, "save file length", name);
+    check(bytes.substr(0, 2) == std::string("\x13\x00", 2), "save file header: hlen", name);
+    std::string_view dir(bytes.data() + bytes.size() - 40, 40);
+    check(dir.substr(0, 6) == std::string(6, '\0') && dir.substr(10, 6) == "BFVEC$" &&
+              dir.substr(20, 6) == "RANDN$" && dir.substr(30, 6) == "DISPL$",
+          "save file directory", name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto parts = fuzz::parts({reinterpret_cast<const char*>(data), size});
+    std::string console = parts["console"];
+    bool terminal = parts["options"].find("terminal") != std::string::npos;
+    parts.erase("console");
+    parts.erase("options");
+    fuzz::put_files(parts);
+    auto before = fuzz::Scratch::get().files();
+
+    std::fill(std::begin(pool::words), std::end(pool::words), 0);
+    fuzz::Run r = fuzz::run_program(memtes_main, console, terminal);
+
+    // Parameters with which no pool can be laid out or saved end the run
+    // with a message of the program's own and status 1.
+    bool refused =
+        !r.exited && r.status == 1 && r.err.empty() && r.out.find("%MEMTES-E-") != std::string::npos;
+    if (!refused) fuzz::check_specified_end(r);
+
+    auto after = fuzz::Scratch::get().files();
+    check(after.count("TALIX.PAR") == before.count("TALIX.PAR") && after["TALIX.PAR"] == before["TALIX.PAR"],
+          "TALIX.PAR changed");
+    // At most one file, the save file, is new, replaced or gone. A save file
+    // that could not be opened leaves its unit unconnected; the first record
+    // written then opens a file of a name the user gives, which stays empty.
+    int changed = 0;
+    for (const auto& [name, bytes] : after) {
+        auto was = before.find(name);
+        if (was != before.end() && was->second == bytes) continue;
+        if (was == before.end() && bytes.empty() && r.status == 1) continue;
+        ++changed;
+        if (r.status == 0) check_save_file(name, bytes);
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) ++changed;
+    check(changed <= (refused ? 0 : 1), "memtes changed files other than its save file",
+          std::to_string(changed));
+    return 0;
+}
