@@ -44,14 +44,18 @@ std::int16_t position_record(Connection& c, const std::int32_t* given, std::int6
     return 0;
 }
 
-std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) {
+namespace {
+
+// Where record `rec` (n bytes) lies once read: in the window, or in `spare`
+// when it is larger than the window.
+std::int16_t locate_record(Connection& c, std::int64_t rec, std::int32_t n, char* spare, const char*& bytes) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
-    auto n = static_cast<std::int32_t>(into.size());
     if (new_pass(c, at) || !in_window(s, at, n)) {
         if (n > static_cast<std::int32_t>(s.buf.size())) {
-            long got = os.pread(s.fd, into.data(), into.size(), at);
+            long got = os.pread(s.fd, spare, static_cast<std::size_t>(n), at);
             if (got < 0) return read_error(got);
+            bytes = spare;
             return got < n ? error::end_of_file : 0;
         }
         long got = os.pread(s.fd, s.buf.data(), s.buf.size(), at);
@@ -61,7 +65,17 @@ std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) 
         s.tail = static_cast<std::int32_t>(got);
         if (got < n) return error::end_of_file;
     }
-    std::memcpy(into.data(), s.buf.data() + (at - s.base), into.size());
+    bytes = s.buf.data() + (at - s.base);
+    return 0;
+}
+
+}  // namespace
+
+std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) {
+    const char* bytes = nullptr;
+    auto n = static_cast<std::int32_t>(into.size());
+    if (std::int16_t e = locate_record(c, rec, n, into.data(), bytes)) return e;
+    if (bytes != into.data()) std::memcpy(into.data(), bytes, into.size());
     return 0;
 }
 
@@ -92,10 +106,11 @@ std::int16_t write_direct(Connection& c, std::int64_t rec, std::span<const Out> 
     return filled > c.recl ? error::write_past_record : 0;
 }
 
+// The values are taken from the record where it lies, with no copy of it.
 std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> values) {
-    std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
-    if (std::int16_t e = read_record(c, rec, record)) return e;
-    return unpack(record, values) ? 0 : error::read_past_record;
+    const char* bytes = nullptr;
+    if (std::int16_t e = locate_record(c, rec, c.recl, record_buffer, bytes)) return e;
+    return unpack({bytes, static_cast<std::size_t>(c.recl)}, values) ? 0 : error::read_past_record;
 }
 
 }  // namespace io::detail
