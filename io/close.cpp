@@ -70,7 +70,7 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
     Statement st(Verb::close, h);
     Connection* c = connection_of(u);
     if (!c) return conclude(st, 0);
-    st.names(*c);
+    st.names(c->name.view());
     CloseStatus status = CloseStatus::keep;
     if (std::int16_t e = resolve(spec.status, status)) return conclude(st, e);
     if (c == &console_connection()) return conclude(st, end_console_line());

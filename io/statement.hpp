@@ -2,7 +2,9 @@
 // its caller wants failures handled.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "io/io.hpp"
@@ -15,11 +17,24 @@ enum class Verb : std::uint8_t { open, close, read, write, inquire, backspace, e
 struct Statement {
     Verb verb;
     Handling handling;
-    Name name;  // the file the report names
+    std::string_view name;  // the file the report names
 
     Statement(Verb v, Handling h) : verb(v), handling(h) {}
-    void names(const Connection& c) { name = c.name; }
-    void names(std::string_view file) { name.assign(file); }
+    Statement(const Statement&) = delete;  // `name` may point into the statement itself
+
+    // A connection outlives the read or write statement that names it, so its
+    // name is not copied: every statement would pay for a copy that few
+    // reports use.
+    void names(const Connection& c) { name = c.name.view(); }
+    // Any other name is copied: a close ends the connection it names.
+    void names(std::string_view file) {
+        std::size_t n = std::min<std::size_t>(file.size(), max_name_length);
+        std::memcpy(copy_, file.data(), n);
+        name = {copy_, n};
+    }
+
+   private:
+    char copy_[max_name_length];  // not cleared: only the bytes of `name` are used
 };
 
 // Ends a statement with `code` (0, or an error number): sets its status
