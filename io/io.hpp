@@ -96,8 +96,10 @@ struct Handling {
     enum class Kind : std::uint8_t { none, status, end_branch, error_branch } kind = Kind::none;
     std::int16_t* var = nullptr;
 };
-std::int16_t write(Place, Handling, Form, std::initializer_list<Out>);
-std::int16_t read(Place, Handling, Form, std::initializer_list<In>);
+// By reference: a statement's place and form are built in the caller's
+// frame field by field, and a copy taken of them whole waits on those stores.
+std::int16_t write(const Place&, Handling, const Form&, std::initializer_list<Out>);
+std::int16_t read(const Place&, Handling, const Form&, std::initializer_list<In>);
 std::int16_t open(Unit, Handling, const OpenSpec&);
 std::int16_t close(Unit, Handling, const CloseSpec&);
 std::int16_t rewind(Unit, Handling);

@@ -18,7 +18,7 @@ namespace {
 bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
 
 // The connection a statement works on; 0, or the error that stops it.
-std::int16_t connect(Place p, const Form& f, bool for_write, Statement& st, Connection*& c) {
+std::int16_t connect(const Place& p, const Form& f, bool for_write, Statement& st, Connection*& c) {
     c = connection_of(p.unit);
     if (!c) {
         if (std::int16_t e = open_implicitly(p.unit, formatted_form(f), for_write, st)) return e;
@@ -36,14 +36,14 @@ std::int16_t connect(Place p, const Form& f, bool for_write, Statement& st, Conn
     return 0;
 }
 
-std::int16_t unformatted_write(Connection& c, Place p, std::span<const Out> values) {
+std::int16_t unformatted_write(Connection& c, const Place& p, std::span<const Out> values) {
     if (c.access != Access::direct) return write_raw(c, values);
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return write_direct(c, rec, values);
 }
 
-std::int16_t unformatted_read(Connection& c, Place p, std::span<const In> values) {
+std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In> values) {
     if (c.access != Access::direct) return read_raw(c, values);
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
@@ -52,7 +52,7 @@ std::int16_t unformatted_read(Connection& c, Place p, std::span<const In> values
 
 }  // namespace
 
-std::int16_t write(Place p, Handling h, Form f, std::initializer_list<Out> values) {
+std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_list<Out> values) {
     Statement st(Verb::write, h);
     Connection* c = nullptr;
     std::int16_t e = connect(p, f, true, st, c);
@@ -67,7 +67,7 @@ std::int16_t write(Place p, Handling h, Form f, std::initializer_list<Out> value
     return conclude(st, e);
 }
 
-std::int16_t read(Place p, Handling h, Form f, std::initializer_list<In> values) {
+std::int16_t read(const Place& p, Handling h, const Form& f, std::initializer_list<In> values) {
     Statement st(Verb::read, h);
     Connection* c = nullptr;
     std::int16_t e = connect(p, f, false, st, c);
