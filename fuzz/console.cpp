@@ -37,10 +37,10 @@ Line next_line(const std::string& input, std::size_t& at) {
     at = ended ? lf + 1 : input.size();
     std::size_t cr = line.find('\r');
     std::string content = line.substr(0, cr);
-    if (!ended) {
+    if (!ended && cr == std::string::npos) {
         // NUL bytes at the very end of the input are not part of the line.
         while (!content.empty() && content.back() == '\0') content.pop_back();
-        if (content.empty() && cr == std::string::npos) return l.end = true, l;
+        if (content.empty()) return l.end = true, l;
     }
     if (!content.empty() && content.back() == ctrl_z) return l.end = true, l;
     l.text = content.substr(0, record_length);

@@ -41,7 +41,11 @@ std::string trimmed(std::string_view s) {
 struct Entry {
     std::string record;  // 40 bytes
     std::string lfname() const { return record.substr(0, 6); }
-    std::string dfname() const { return trimmed(std::string_view(record).substr(6, 16)); }
+    // A file name ends at its first NUL byte; blanks around it are not part of it.
+    std::string dfname() const {
+        std::string_view f = std::string_view(record).substr(6, 16);
+        return trimmed(f.substr(0, f.find('\0')));
+    }
     std::int16_t lastrec() const { return word(record, 22); }
     std::int16_t nwrec() const { return word(record, 24); }
     std::int16_t baserec() const { return word(record, 28); }

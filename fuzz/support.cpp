@@ -209,10 +209,9 @@ int reported_error(std::string_view err) {
     bool context = false;
     for (std::string_view c : contexts) context = context || rest.substr(0, c.size()) == c;
     std::string tail = ")\r\n- " + std::string(text) + "\r\n";
+    // The file name between is any bytes: a name from a damaged file may hold
+    // control characters.
     if (!context || rest.size() < tail.size() || rest.substr(rest.size() - tail.size()) != tail) return 0;
-    // The file name stands on the report's line: no line end inside it.
-    std::string_view file = rest.substr(0, rest.size() - tail.size());
-    if (file.find('\n') != std::string_view::npos) return 0;
     return number;
 }
 
