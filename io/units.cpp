@@ -36,12 +36,12 @@ Connection& console_connection() {
     return c;
 }
 
-bool is_console_unit(Unit u) {
+bool is_console_unit(const Unit& u) {
     return u.is_default || std::find(std::begin(console_units), std::end(console_units), u.number) !=
                                std::end(console_units);
 }
 
-Connection* connection_of(Unit u) {
+Connection* connection_of(const Unit& u) {
     if (!u.is_default)
         for (Connection& c : table)
             if (c.used && c.unit == u.number) return &c;

@@ -59,8 +59,10 @@ Connection& console_connection();
 
 // The connection of a unit: a file slot, the console, or nullptr when the
 // unit is not connected.
-Connection* connection_of(Unit);
-bool is_console_unit(Unit);
+// By reference: a caller's unit is stored field by field, and a load of it
+// whole would wait on those stores.
+Connection* connection_of(const Unit&);
+bool is_console_unit(const Unit&);
 
 Connection* free_slot();
 std::span<char> buffer_of(const Connection&);  // the slot's fixed stream buffer
