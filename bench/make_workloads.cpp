@@ -1,0 +1,169 @@
+// make_workloads SEED DIRECTORY: writes the benchmark workloads into
+// DIRECTORY, the same bytes for the same seed:
+//   recount/    given.DRC, the catalogue to copy to TALIX.DRC before a run, with one entry over BIG.DAT
+//   (32767 records of 200
+//               words, about a third flagged), answers.txt naming it, and
+//               expected.DRC, the catalogue as a correct recount leaves it;
+//   questions/  given.DRC with 10 000 entries over 100 small data files,
+//               answers.txt naming every entry once in a shuffled order,
+//               expected.DRC, and scanned.txt, the catalogue bytes that the
+//               searches of all answers read;
+//   pages/      d.dat of 1 000 000 plain lines and an end line, and
+//               lines.txt, the number of console lines demo shows for it.
+// Every stored count starts wrong (-1), so a run that rewrote nothing, or
+// counted wrongly, fails its check.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "restore/fixture.hpp"
+
+namespace {
+
+constexpr std::int16_t flag_word = -1;
+constexpr std::int16_t wrong_count = -1;
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        std::cerr << "make_workloads: cannot write " << path << "\n";
+        std::exit(1);
+    }
+}
+
+// First words of n records: about one in three flagged, the others words
+// that look close to a flag but are not one.
+std::vector<std::int16_t> first_words(std::mt19937& rng, int n, std::int16_t& flagged) {
+    static constexpr std::int16_t near_misses[] = {0, 1, -2, 0x7FFF, 255};
+    std::uniform_int_distribution<int> pick(0, 2), miss(0, 4);
+    std::vector<std::int16_t> words;
+    flagged = 0;
+    for (int i = 0; i < n; ++i) {
+        bool flag = pick(rng) == 0;
+        words.push_back(flag ? flag_word : near_misses[miss(rng)]);
+        flagged = static_cast<std::int16_t>(flagged + flag);
+    }
+    return words;
+}
+
+// Numbered names: E0000 .. E9999, D00.DAT .. D99.DAT.
+std::string numbered(const char* format, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, i);
+    return text;
+}
+std::string name_of(int i) { return numbered("E%04d", i); }
+std::string data_name(int f) { return numbered("D%02d.DAT", f); }
+
+void make_recount(std::mt19937& rng, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    constexpr int records = 32767;
+    constexpr std::int16_t nwrec = 200;
+    std::int16_t flagged = 0;
+    std::vector<std::int16_t> words = first_words(rng, records, flagged);
+    fixture::Entry e{.lfname = "BIG  %",
+                     .dfname = "BIG.DAT",
+                     .baserec = 0,
+                     .lastrec = records,
+                     .nwrec = nwrec,
+                     .nflag = wrong_count};
+    write_file(dir / "given.DRC", fixture::catalogue_image(1, {e}));
+    e.nflag = flagged;
+    write_file(dir / "expected.DRC", fixture::catalogue_image(1, {e}));
+    write_file(dir / "BIG.DAT", fixture::data_file(nwrec, words));
+    write_file(dir / "answers.txt", "BIG\r\n");
+}
+
+void make_questions(std::mt19937& rng, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    constexpr int entries = 10000, data_files = 100, records_per_file = 100, range = 10;
+    constexpr std::int16_t nwrec = 16;
+    std::vector<std::vector<std::int16_t>> data(data_files);
+    for (int f = 0; f < data_files; ++f) {
+        std::int16_t unused = 0;
+        data[f] = first_words(rng, records_per_file, unused);
+        write_file(dir / data_name(f), fixture::data_file(nwrec, data[f]));
+    }
+    std::uniform_int_distribution<int> start(0, records_per_file - range);
+    std::vector<fixture::Entry> given, expected;
+    for (int i = 0; i < entries; ++i) {
+        int f = i % data_files, base = start(rng);
+        auto flagged = static_cast<std::int16_t>(
+            std::count(data[f].begin() + base, data[f].begin() + base + range, flag_word));
+        fixture::Entry e{.lfname = name_of(i) + "%",
+                         .dfname = data_name(f),
+                         .baserec = static_cast<std::int16_t>(base),
+                         .lastrec = static_cast<std::int16_t>(base + range),
+                         .nwrec = nwrec,
+                         .nflag = wrong_count};
+        given.push_back(e);
+        e.nflag = flagged;
+        expected.push_back(e);
+    }
+    write_file(dir / "given.DRC", fixture::catalogue_image(entries, given));
+    write_file(dir / "expected.DRC", fixture::catalogue_image(entries, expected));
+
+    std::vector<int> order(entries);
+    for (int i = 0; i < entries; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::string answers;
+    std::int64_t scanned = 0;
+    for (int i : order) {
+        answers += name_of(i) + "\r\n";
+        scanned += std::int64_t{i + 1} * 40;  // records 2 .. i + 2
+    }
+    write_file(dir / "answers.txt", answers);
+    write_file(dir / "scanned.txt", std::to_string(scanned) + "\n");
+}
+
+// Plain text: words of letters, commas and full stops that never follow a
+// blank, so no line holds a pause marker. Lengths 0 to 100, so some lines
+// are longer than the 80 columns that are shown.
+void make_pages(std::mt19937& rng, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    constexpr int lines = 1000000;
+    std::uniform_int_distribution<int> length(0, 100), word(1, 9), letter(0, 25), mark(0, 9);
+    std::string file;
+    file.reserve(lines * 54);
+    for (int l = 0; l < lines; ++l) {
+        std::string line;
+        int n = length(rng);
+        while (static_cast<int>(line.size()) < n) {
+            if (!line.empty()) line += ' ';
+            for (int k = word(rng); k > 0; --k) line += static_cast<char>('a' + letter(rng));
+            int m = mark(rng);
+            if (m == 0) line += ',';
+            if (m == 1) line += '.';
+        }
+        line.resize(static_cast<std::size_t>(n));
+        if (line.starts_with("$$$")) line[0] = 'x';
+        file += line;
+        file += "\r\n";
+    }
+    file += "$$$ end of the pages\r\n";
+    write_file(dir / "d.dat", file);
+    // The banner, every plain line, the stop message, and the empty line that
+    // a stop made while a line is open leaves.
+    write_file(dir / "lines.txt", std::to_string(lines + 3) + "\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: make_workloads SEED DIRECTORY\n";
+        return 2;
+    }
+    std::mt19937 rng(static_cast<std::mt19937::result_type>(std::stoul(argv[1])));
+    const std::filesystem::path dir = argv[2];
+    make_recount(rng, dir / "recount");
+    make_questions(rng, dir / "questions");
+    make_pages(rng, dir / "pages");
+    return 0;
+}
