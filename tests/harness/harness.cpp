@@ -203,6 +203,34 @@ bool drain(int fd, std::string& sink) {
     }
 }
 
+// The words of TALIX_TEST_WRAPPER, the first one resolved through PATH.
+std::vector<std::string> wrapper_words() {
+    std::vector<std::string> words;
+    const char* w = std::getenv("TALIX_TEST_WRAPPER");
+    if (!w) return words;
+    std::string text = w;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.empty() || words[0].find('/') != std::string::npos) return words;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(at, end - at) + "/" + words[0];
+        if (access(candidate.c_str(), X_OK) == 0) {
+            words[0] = candidate;
+            break;
+        }
+        at = end + 1;
+    }
+    return words;
+}
+
 }  // namespace
 
 Result run(const Case& c) { return run(c, default_guard); }
@@ -264,13 +292,17 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
     }
 
     Launch l;
-    l.program = c.program.c_str();
+    std::vector<std::string> wrapper = wrapper_words();
+    l.program = wrapper.empty() ? c.program.c_str() : wrapper[0].c_str();
+    for (auto& w : wrapper) l.argv.push_back(w.data());
     l.argv.push_back(const_cast<char*>(c.program.c_str()));
     for (const auto& a : c.args) l.argv.push_back(const_cast<char*>(a.c_str()));
     l.argv.push_back(nullptr);
     static char env_path[] = "PATH=/usr/bin:/bin";
     static char env_lang[] = "LANG=C";
-    l.envp = {env_path, env_lang, nullptr};
+    l.envp = {env_path, env_lang};
+    for (const auto& e : c.env) l.envp.push_back(const_cast<char*>(e.c_str()));
+    l.envp.push_back(nullptr);
     l.dir = scratch.path.c_str();
     l.terminal = terminal;
     l.drop_root = root;

@@ -5,7 +5,7 @@
 //  - creates a scratch directory with mkdtemp under /tmp, writes `files` into it (mode 0666, or
 //    0444 for the names in `read_only`), starts the child with the directory as its current
 //    directory, and removes the directory afterwards;
-//  - gives the child a fixed environment (PATH=/usr/bin:/bin, LANG=C and nothing else), umask 022,
+//  - gives the child a fixed environment (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022,
 //    default signal dispositions, a session of its own and no file descriptors but 0, 1 and 2;
 //  - when the harness runs as root, runs the child as the user and group nobody (65534), so that
 //    read-only files really are read-only for it; the scratch directory is then 0777 and the
@@ -42,6 +42,10 @@
 // Every run has a hang guard of 20 seconds: a child still running then is killed with SIGKILL
 // (with everything in its session) and `timed_out` is set. It is not meant for timing tests.
 //
+// When the test process has the environment variable TALIX_TEST_WRAPPER, its words (split at
+// blanks) are put before the program and its arguments: TALIX_TEST_WRAPPER="valgrind -q" runs
+// every program under valgrind. The first word is looked for in the test process's PATH.
+//
 // A program that cannot be started gives status 127 and a message on `err`. Failures to set up
 // the run itself (scratch directory, pipes, pseudo-terminal, fork) abort the test process with a
 // message on standard error.
@@ -66,6 +70,7 @@ struct Case {
     std::vector<std::string> read_only{};  // of those files, the ones made read-only (0444)
     std::string input{};                   // console input bytes fed to standard input
     Console console = Console::pipes;
+    std::vector<std::string> env{};  // "NAME=value" entries added to the fixed environment
 };
 
 struct Result {

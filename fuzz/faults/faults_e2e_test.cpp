@@ -1,0 +1,130 @@
+// Failing system calls end to end: test copies of the programs with a full
+// disk, a refused write or a read failure injected into one call on a file
+// (see faults.cpp). Each ends by the error termination with its report,
+// status 1, and what was written before the failure stays written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace {
+
+std::string word(std::int16_t v) { return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)}; }
+
+std::string record(std::string bytes) {
+    bytes.resize(40, '\0');
+    return bytes;
+}
+
+std::string entry(const std::string& name, const std::string& dfname, std::int16_t lastrec,
+                  std::int16_t nwrec, std::int16_t nflag) {
+    std::string d = dfname;
+    d.resize(16, ' ');
+    return record(name + d + word(lastrec) + word(nwrec) + word(nflag) + word(0) + "kept-bytes");
+}
+
+const std::string header = record(std::string(22, 'h') + word(2));
+const std::string abc_entry = entry("ABC  %", "ABC.DAT", 3, 2, 0);
+const std::string xy_entry = entry("XY   %", "XY.DAT", 2, 2, 9);
+const std::string catalogue = header + abc_entry + xy_entry;
+const std::string flagged = std::string("\xff\xff\0\0", 4), plain = std::string(4, '\0');
+const std::string abc_data = flagged + plain + flagged;  // two flagged records
+const std::string xy_data = flagged + flagged;
+
+std::string with_nflag(std::string e, std::int16_t n) { return e.replace(26, 2, word(n)); }
+
+std::string parameters() {
+    std::string p = "TALIX memory pool test parameters\r\nDPATH:  \r\n";
+    for (int line = 3; line <= 8; ++line) p += "line " + std::to_string(line) + "\r\n";
+    return p + " ABCDEF POOL.SAV       DAT  20    10   100\r\n";
+}
+
+// Records 1 and 2 of the save file: the pool header with its three blocks,
+// the two words stored into RANDN$, and zero words.
+std::string first_two_records() {
+    const unsigned char head[] = {0x13, 0x00, 0xe8, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05,
+                                  0x00, 0xbc, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                  0x03, 0x00, 0xda, 0x03, 0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 'B',
+                                  'F',  'V',  'E',  'C',  '$',  0x01, 0x00, 0x01, 0x00};
+    std::string r(reinterpret_cast<const char*>(head), sizeof head);
+    r.resize(400, '\0');
+    return r;
+}
+
+const std::string memtes_out = std::string(30, ' ') + "\r\n%MINIT-D-mlen=   1000\r\n";
+const std::string question = "%RESTORE-Q-Logical file name? ";
+
+struct FaultCase {
+    const char* what;
+    const char* program;
+    const char* fault;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string input;
+    std::string out, err;
+    std::map<std::string, std::string> files_after;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(InjectedFault, EndsWithItsReport) {
+    const FaultCase& c = GetParam();
+    harness::Result r = harness::run({.program = c.program,
+                                      .files = c.files,
+                                      .input = c.input,
+                                      .env = {std::string("TALIX_FAULT=") + c.fault}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(harness::visible(r.err), harness::visible(c.err));
+    EXPECT_EQ(harness::visible(r.out), harness::visible(c.out));
+    EXPECT_EQ(r.files, c.files_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InjectedFault,
+    ::testing::Values(
+        // Records 1 and 2 of the save file are written, record 3 finds the disk full.
+        FaultCase{"memtes_disk_full",
+                  MEMTES,
+                  "pwrite:3:ENOSPC",
+                  {{"TALIX.PAR", parameters()}},
+                  "",
+                  memtes_out,
+                  "\r\nrun-time error F6422: WRITE(POOL.SAV)\r\n- disk full\r\n",
+                  {{"TALIX.PAR", parameters()}, {"POOL.SAV", first_two_records()}}},
+        // The first recount is rewritten; the rewrite of the second is refused.
+        FaultCase{"restore_write_refused",
+                  RESTORE,
+                  "pwrite:2:EACCES",
+                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}},
+                  "ABC\r\nXY\r\n\r\n",
+                  question + " " + question,
+                  "\r\nrun-time error F6421: WRITE(TALIX.DRC)\r\n- write refused by the system\r\n",
+                  {{"TALIX.DRC", header + with_nflag(abc_entry, 2) + xy_entry},
+                   {"ABC.DAT", abc_data},
+                   {"XY.DAT", xy_data}}},
+        // The catalogue is read; its data file is not.
+        FaultCase{"restore_read_failure",
+                  RESTORE,
+                  "pread:2:EIO",
+                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}},
+                  "ABC\r\n\r\n",
+                  question,
+                  "\r\nrun-time error F6500: READ(ABC.DAT)\r\n- read failure reported by the system\r\n",
+                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}}},
+        FaultCase{"demo_read_failure",
+                  DEMO,
+                  "pread:1:EIO",
+                  {{"d.dat", "Welcome.\r\n$$$\r\n"}},
+                  "",
+                  " This is a demo version of an expert system TALIX\r\n",
+                  "\r\nrun-time error F6500: READ(d.dat)\r\n- read failure reported by the system\r\n",
+                  {{"d.dat", "Welcome.\r\n$$$\r\n"}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.what); });
+
+}  // namespace
