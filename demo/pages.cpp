@@ -4,26 +4,16 @@
 
 namespace demo {
 
-namespace {
-
-constexpr std::string_view end_mark = "$$$";
-constexpr std::string_view question_marker = " ?";
-constexpr std::string_view full_stop_marker = " .";
-
-// The column (from 1) where the leftmost occurrence of the marker begins, 0
-// when the line has none.
-std::int32_t column_of(std::string_view columns, std::string_view marker) {
-    std::size_t at = columns.find(marker);
+std::int32_t marker_column(const PageLine& line, std::string_view marker) {
+    std::size_t at = line.view().find(marker);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at) + 1;
 }
-
-}  // namespace
 
 Classified classify(const PageLine& line) {
     const std::string_view columns = line.view();
     if (columns.substr(0, end_mark.size()) == end_mark) return {LineKind::end, 0};
 
-    const std::int32_t n = column_of(columns, question_marker) + column_of(columns, full_stop_marker);
+    const std::int32_t n = marker_column(line, question_marker) + marker_column(line, full_stop_marker);
     if (n < 1 || n > static_cast<std::int32_t>(page_width) - 1) return {LineKind::plain, n};
 
     // The column after the marker must be blank. When N is 79 that column

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "io/chars.hpp"
 
@@ -12,6 +13,10 @@ namespace demo {
 
 inline constexpr std::size_t page_width = 80;
 using PageLine = io::Chars<page_width>;
+
+inline constexpr std::string_view end_mark = "$$$";
+inline constexpr std::string_view question_marker = " ?";
+inline constexpr std::string_view full_stop_marker = " .";
 
 enum class LineKind : std::uint8_t {
     end,    // "$$$" in columns 1 to 3: the presentation ends
@@ -30,5 +35,9 @@ struct Classified {
 };
 
 Classified classify(const PageLine& line);
+
+// The column (from 1) where the leftmost occurrence of the marker begins, 0
+// when the line has none.
+std::int32_t marker_column(const PageLine& line, std::string_view marker);
 
 }  // namespace demo

@@ -22,9 +22,6 @@ inline unsigned char& name_byte(std::int32_t k, int i) {
 // any other (the array still zero, or MINIT refused every length so far) the
 // routines report a status and write nothing, instead of walking a directory
 // whose entry length is 0 or whose words lie outside the array.
-inline bool initialised() {
-    std::int32_t mlen = get4(at::mlen);
-    return word(at::hlen) == hlen && word(at::elen) == elen && mlen >= min_mlen && mlen <= max_mlen;
-}
+inline bool initialised() { return laid_out(word(at::hlen), word(at::elen), get4(at::mlen)); }
 
 }  // namespace pool::detail

@@ -67,10 +67,21 @@ constexpr std::int32_t below_directory(std::int32_t mlen, std::int32_t elen, std
 
 constexpr std::int32_t byte_offset(std::int32_t word) { return 2 * (word - 1); }
 
+// Whether a header shows the shape MINIT gives a pool. The pool routines work
+// on no other pool, since a directory walk with another entry length or pool
+// length would have no step or leave the words the routines address.
+constexpr bool laid_out(std::int16_t header_hlen, std::int16_t header_elen, std::int32_t header_mlen) {
+    return header_hlen == hlen && header_elen == elen && header_mlen >= min_mlen && header_mlen <= max_mlen;
+}
+
 // Byte offset of character i (1 .. 6) of a name field that starts at word k.
 constexpr std::int32_t name_byte_offset(std::int32_t k, int i) { return byte_offset(k) + (i - 1); }
 
 using Name = std::array<char, name_bytes>;
+
+// The directory search takes only bytes below 128 as equal; a byte of 128 or
+// above matches nothing, not even itself, so a name holding one is never found.
+constexpr bool name_bytes_match(unsigned char a, unsigned char b) { return a < 128 && a == b; }
 
 // Read-only view of a pool image: the bytes of pool words 1, 2, ... as they
 // lie. A word or byte outside the image reads as 0, so a short or damaged
@@ -109,6 +120,7 @@ struct Image {
     std::int32_t lpos() const { return quad(at::lpos); }
     std::int32_t lbase() const { return quad(at::lbase); }
     Name lname() const { return name(at::lname); }
+    bool laid_out() const { return pool::laid_out(hlen(), elen(), mlen()); }
 
     // Directory entry n, 1 <= n <= nent.
     std::int32_t entry_word(std::int32_t n) const { return pool::entry_word(mlen(), elen(), n); }

@@ -6,14 +6,6 @@
 using namespace pool;
 using namespace pool::detail;
 
-namespace {
-
-// The directory search takes only bytes below 128 as equal; a byte of 128 or
-// above matches nothing, not even itself. MALLOT never stores such a name.
-bool same_char(unsigned char a, unsigned char b) { return a < 128 && a == b; }
-
-}  // namespace
-
 void MLOOK(const char* name, std::int16_t& ierr) {
     ierr = status::ok;
     // A pool that MINIT has not laid out holds no block and no current block.
@@ -39,7 +31,7 @@ void MLOOK(const char* name, std::int16_t& ierr) {
     for (std::int32_t k = 1; k <= nent; ++k) {
         std::int32_t e = entry_word(mlen, el, k);
         int i = 1;
-        while (i <= name_bytes && same_char(n[i - 1], name_byte(e + entry::name, i))) ++i;
+        while (i <= name_bytes && name_bytes_match(n[i - 1], name_byte(e + entry::name, i))) ++i;
         if (i > name_bytes) {
             put4(at::lbase, base);
             put4(at::lpos, e);
