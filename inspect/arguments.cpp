@@ -1,0 +1,129 @@
+#include "inspect/arguments.hpp"
+
+#include <string_view>
+
+#include "restore/catalogue_format.hpp"
+
+namespace inspect {
+
+namespace {
+
+constexpr std::string_view default_pages = "d.dat";
+
+constexpr std::string_view program_help =
+    "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"
+    "Looks inside the data files of the TALIX programs without changing them.\n"
+    "\n"
+    "subcommands:\n"
+    "  pool FILE            a pool save file written by memtes\n"
+    "  catalogue [FILE]     a catalogue and its data files (default TALIX.DRC)\n"
+    "  pages [FILE]         a page file of demo (default d.dat)\n"
+    "\n"
+    "options:\n"
+    "  --json               the report as one JSON object\n"
+    "  --help               this help, or a subcommand's: talix-inspect pool --help\n"
+    "\n"
+    "exit status: 0 the file is sound, 1 findings, 2 a usage error or a file that cannot be read\n";
+
+constexpr std::string_view pool_help =
+    "usage: talix-inspect pool [--json] FILE\n"
+    "Shows the header fields and the directory of a pool save file, and checks the\n"
+    "layout: the header against the file's size, the directory inside the pool, the\n"
+    "blocks inside the pool and not overlapping, the free space accounted for, and\n"
+    "the current-block record pointing at a block's entry. Each finding gives the\n"
+    "word number where it shows.\n";
+
+constexpr std::string_view catalogue_help =
+    "usage: talix-inspect catalogue [--json] [FILE]\n"
+    "Shows every entry of a catalogue (default TALIX.DRC) with the count a recount\n"
+    "would give now, read from the data files beside the catalogue, and finds every\n"
+    "fault that would make restore end early, never find an entry, or change a\n"
+    "count. Each finding gives the catalogue record number where it shows.\n";
+
+constexpr std::string_view pages_help =
+    "usage: talix-inspect pages [--json] [FILE]\n"
+    "Shows the lines of a page file (default d.dat) as demo takes them: plain,\n"
+    "pause with its marker position N, end. Finds text behind the end line, lines\n"
+    "cut at 80 columns, markers that make no pause and a missing end line. Each\n"
+    "finding gives the line number where it shows.\n";
+
+Subcommand subcommand_named(std::string_view s) {
+    if (s == "pool") return Subcommand::pool;
+    if (s == "catalogue") return Subcommand::catalogue;
+    if (s == "pages") return Subcommand::pages;
+    return Subcommand::none;
+}
+
+}  // namespace
+
+bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error) {
+    a = Arguments{};
+    bool have_file = false, options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (!options_end && arg == "--help") {
+            a.help = true;
+        } else if (!options_end && arg == "--json") {
+            a.format = Format::json;
+        } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + std::string(arg);
+            return false;
+        } else if (a.subcommand == Subcommand::none) {
+            a.subcommand = subcommand_named(arg);
+            if (a.subcommand == Subcommand::none) {
+                error = "unknown subcommand " + std::string(arg);
+                return false;
+            }
+        } else if (!have_file) {
+            a.file = arg;
+            have_file = true;
+        } else {
+            error = "more than one file given";
+            return false;
+        }
+    }
+    if (a.help) return true;
+    switch (a.subcommand) {
+        case Subcommand::none:
+            error = "no subcommand given";
+            return false;
+        case Subcommand::pool:
+            if (!have_file) {
+                error = "pool: no file given";
+                return false;
+            }
+            break;
+        case Subcommand::catalogue:
+            if (!have_file) a.file = catalogue::file_name;
+            break;
+        case Subcommand::pages:
+            if (!have_file) a.file = default_pages;
+            break;
+    }
+    if (a.file.empty()) {
+        error = "an empty file name";
+        return false;
+    }
+    return true;
+}
+
+void write_help(Subcommand s, std::ostream& out) {
+    switch (s) {
+        case Subcommand::none:
+            out << program_help;
+            return;
+        case Subcommand::pool:
+            out << pool_help;
+            return;
+        case Subcommand::catalogue:
+            out << catalogue_help;
+            return;
+        case Subcommand::pages:
+            out << pages_help;
+            return;
+    }
+}
+
+}  // namespace inspect

@@ -1,0 +1,26 @@
+// The command line: a subcommand, its file, and the options --json and --help.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "inspect/output.hpp"
+
+namespace inspect {
+
+enum class Subcommand { none, pool, catalogue, pages };
+
+struct Arguments {
+    Subcommand subcommand = Subcommand::none;
+    std::string file;
+    Format format = Format::text;
+    bool help = false;
+};
+
+// False for a usage error, with the message in `error`.
+bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error);
+
+// The help of a subcommand, or of the program for Subcommand::none.
+void write_help(Subcommand s, std::ostream& out);
+
+}  // namespace inspect

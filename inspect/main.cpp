@@ -1,0 +1,45 @@
+// talix-inspect: looks inside the package's data files (a pool save file, a
+// catalogue with its data files, a page file) and reports what the programs
+// would make of them, without changing a byte.
+#include <iostream>
+
+#include "inspect/arguments.hpp"
+#include "inspect/catalogue_report.hpp"
+#include "inspect/pages_report.hpp"
+#include "inspect/pool_report.hpp"
+
+namespace {
+
+constexpr int usage_error = 2;
+
+int report(const inspect::Arguments& a) {
+    switch (a.subcommand) {
+        case inspect::Subcommand::pool:
+            return inspect::report_pool(a.file, a.format, std::cout, std::cerr);
+        case inspect::Subcommand::catalogue:
+            return inspect::report_catalogue(a.file, a.format, std::cout, std::cerr);
+        case inspect::Subcommand::pages:
+            return inspect::report_pages(a.file, a.format, std::cout, std::cerr);
+        case inspect::Subcommand::none:
+            break;
+    }
+    return usage_error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    inspect::Arguments args;
+    std::string error;
+    if (!inspect::parse_arguments(argc, argv, args, error)) {
+        std::cerr << "talix-inspect: " << error << "\nTry 'talix-inspect --help'.\n";
+        return usage_error;
+    }
+    if (args.help) {
+        inspect::write_help(args.subcommand, std::cout);
+        return 0;
+    }
+    const int status = report(args);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,28 @@
+// Files opened for reading only, never written, never created. Every read is
+// bounded by the caller's buffer and by the file's size, whatever the bytes
+// in the file say.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace inspect {
+
+struct ReadOnlyFile {
+    int fd = -1;
+    std::int64_t size = 0;
+    std::uint64_t device = 0, inode = 0;
+    int open_errno = 0;  // why the open failed; 0 when the file is there but not a regular file
+};
+
+// Opens a regular file read-only. A FIFO, a device or a directory is refused
+// without waiting on it. On failure: false, with the reason in `error`.
+bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error);
+void close_file(ReadOnlyFile& file);
+
+// Up to `n` bytes from byte `offset` on; fewer only at the end of the file.
+// -1 on a read error.
+std::int64_t read_at(const ReadOnlyFile& file, std::int64_t offset, void* into, std::int64_t n);
+
+}  // namespace inspect
