@@ -49,7 +49,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
             if (r == -EACCES || r == -EPERM || r == -EBUSY || r == -EROFS) e = error::delete_refused;
         }
     }
-    c = Connection{};
+    vacate(c);
     return e;
 }
 

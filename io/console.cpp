@@ -1,10 +1,11 @@
 #include "io/console.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "io/errors.hpp"
 #include "io/platform.hpp"
 #include "io/stop.hpp"
-
-#include <cstdlib>
 
 namespace io::detail {
 
@@ -41,10 +42,14 @@ Carriage& input_carriage() {
 
 std::string_view control_prefix(char control, bool line_open) {
     switch (control) {
-        case '0': return line_open ? "\r\n\r\n" : "\r\n";
-        case '1': return "\r\n\f\b \r";
-        case '+': return "\r";
-        default: return line_open ? line_end : std::string_view{};
+        case '0':
+            return line_open ? "\r\n\r\n" : "\r\n";
+        case '1':
+            return "\r\n\f\b \r";
+        case '+':
+            return "\r";
+        default:
+            return line_open ? line_end : std::string_view{};
     }
 }
 
@@ -126,7 +131,7 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (!line.ended && !line.had_cr) {
         // NUL bytes at the very end of the input are not part of the line.
         if (line.last_data == 0) return error::end_of_file;
-        while (kept > 0 && record[kept - 1] == '\0') --kept;
+        kept = std::min(kept, line.data_end);
         last = line.last_data;
     }
     if (last == ctrl_z) return error::end_of_file;

@@ -97,16 +97,25 @@ std::int16_t read_integer(std::string_view columns, bool blanks_as_zeros, Kind k
     return 0;
 }
 
+namespace {
+
+// n columns from column `from` on into `to`; columns beyond the record are blank.
+void copy_columns(std::string_view columns, std::size_t from, std::size_t n, char* to) {
+    std::size_t have = from < columns.size() ? std::min(n, columns.size() - from) : 0;
+    std::memcpy(to, columns.data() + from, have);
+    std::memset(to + have, ' ', n - have);
+}
+
+}  // namespace
+
 void read_chars(std::string_view columns, std::int32_t width, std::span<char> variable) {
-    auto length = static_cast<std::int32_t>(variable.size());
-    auto column = [&](std::int32_t i) {
-        return i < static_cast<std::int32_t>(columns.size()) ? columns[i] : ' ';
-    };
-    if (width >= length) {
-        for (std::int32_t i = 0; i < length; ++i) variable[i] = column(width - length + i);
+    auto w = static_cast<std::size_t>(std::max(width, 0));
+    std::size_t length = variable.size();
+    if (w >= length) {
+        copy_columns(columns, w - length, length, variable.data());
     } else {
-        for (std::int32_t i = 0; i < width; ++i) variable[i] = column(i);
-        std::fill(variable.begin() + width, variable.end(), ' ');
+        copy_columns(columns, 0, w, variable.data());
+        std::memset(variable.data() + w, ' ', length - w);
     }
 }
 

@@ -114,7 +114,7 @@ class Cursor {
     Layout items_;
     std::size_t at_ = 0;
     std::size_t revert_to_ = 0;
-    Level stack_[max_depth] = {};
+    Level stack_[max_depth];  // only the levels below depth_ are used
     int depth_ = 0;
     std::int16_t field_left_ = 0;
     bool took_value_ = false;

@@ -160,8 +160,7 @@ std::int16_t take_settings(const OpenSpec& spec, Request& r) {
 void record_connection(Connection& c, Unit u, const Request& r, Target target, int fd,
                        const platform::FileInfo& info) {
     c = Connection{};
-    c.used = true;
-    c.unit = u.number;
+    occupy(c, u.number);
     c.name = r.name;
     c.target = target;
     c.access = r.access;

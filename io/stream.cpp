@@ -118,6 +118,7 @@ std::int16_t read_line(Stream& s, std::span<char> record, Line& line) {
             for (std::int32_t i = content; i > 0; --i)
                 if (from[i - 1] != '\0') {
                     line.last_data = from[i - 1];
+                    line.data_end = line.length - content + i;
                     break;
                 }
             line.had_cr = cr != nullptr;

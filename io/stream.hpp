@@ -12,9 +12,9 @@ struct Stream {
     int fd = -1;
     bool positioned = false;  // a disk file: transfers at explicit offsets
     std::span<char> buf{};
-    std::int64_t base = 0;  // file offset of buf[0]
-    std::int32_t head = 0;  // next unread byte
-    std::int32_t tail = 0;  // end of the bytes read into buf
+    std::int64_t base = 0;     // file offset of buf[0]
+    std::int32_t head = 0;     // next unread byte
+    std::int32_t tail = 0;     // end of the bytes read into buf
     std::int32_t pending = 0;  // bytes in buf not yet written
     bool writing = false;
     bool at_eof = false;
@@ -27,12 +27,13 @@ void attach(Stream&, int fd, bool positioned, std::span<char> storage, std::int6
 // The next line: the bytes before its first CR or LF, up to record.size()
 // of them kept; the rest up to and including the LF is consumed.
 struct Line {
-    std::int32_t kept = 0;    // bytes stored in the record
-    std::int32_t length = 0;  // bytes of content, kept or not
-    char last = 0;            // the last byte of the content
-    char last_data = 0;       // the last byte of the content that is not NUL
-    bool any = false;         // the stream had a byte left
-    bool ended = false;       // the line had its LF
+    std::int32_t kept = 0;      // bytes stored in the record
+    std::int32_t length = 0;    // bytes of content, kept or not
+    char last = 0;              // the last byte of the content
+    char last_data = 0;         // the last byte of the content that is not NUL
+    std::int32_t data_end = 0;  // the content's length without the NUL bytes at its end
+    bool any = false;           // the stream had a byte left
+    bool ended = false;         // the line had its LF
     bool had_cr = false;
 };
 std::int16_t read_line(Stream&, std::span<char> record, Line&);

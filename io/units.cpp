@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace io::detail {
 
@@ -9,6 +10,17 @@ namespace {
 Connection table[max_file_units];
 Connection the_console_connection;
 char buffers[max_file_units][stream_buffer_size];
+
+// The unit of each slot in one small array, so that finding a unit, which
+// every statement does, reads 80 bytes rather than the whole table.
+constexpr std::int32_t no_unit = INT32_MIN;
+struct Index {
+    std::int32_t unit[max_file_units];
+    constexpr Index() : unit{} {
+        for (std::int32_t& u : unit) u = no_unit;
+    }
+};
+constinit Index in_use;
 
 constexpr int console_units[] = {0, 5, 6};
 
@@ -37,14 +49,14 @@ Connection& console_connection() {
 }
 
 bool is_console_unit(const Unit& u) {
-    return u.is_default || std::find(std::begin(console_units), std::end(console_units), u.number) !=
-                               std::end(console_units);
+    return u.is_default ||
+           std::find(std::begin(console_units), std::end(console_units), u.number) != std::end(console_units);
 }
 
 Connection* connection_of(const Unit& u) {
     if (!u.is_default)
-        for (Connection& c : table)
-            if (c.used && c.unit == u.number) return &c;
+        for (int i = 0; i < max_file_units; ++i)
+            if (in_use.unit[i] == u.number) return &table[i];
     return is_console_unit(u) ? &console_connection() : nullptr;
 }
 
@@ -87,8 +99,20 @@ Device device_named(std::string_view name) {
     return Device::none;
 }
 
+void occupy(Connection& c, std::int32_t unit) {
+    c.used = true;
+    c.unit = unit;
+    in_use.unit[&c - table] = unit;
+}
+
+void vacate(Connection& c) {
+    c = Connection{};
+    std::ptrdiff_t slot = &c - table;
+    if (slot >= 0 && slot < max_file_units) in_use.unit[slot] = no_unit;
+}
+
 void reset_units() {
-    for (Connection& c : table) c = Connection{};
+    for (Connection& c : table) vacate(c);
     the_console_connection = Connection{};
 }
 

@@ -43,14 +43,14 @@ struct Connection {
     Share share = Share::compat;
     Blank blank = Blank::null;
     bool scratch = false;
-    std::int32_t recl = 0;       // bytes per record as stored (direct access)
+    std::int32_t recl = 0;  // bytes per record as stored (direct access)
     std::int32_t blocksize = 1024;
     std::int64_t next_record = 1;  // wider than a record number: the one after the last
     std::uint64_t device_id = 0, inode = 0;
-    std::int64_t size = 0;       // bytes in the file, for direct access
-    bool wrote = false;          // a sequential write has ended the file here
+    std::int64_t size = 0;        // bytes in the file, for direct access
+    bool wrote = false;           // a sequential write has ended the file here
     std::int64_t last_read = -1;  // direct access: offset of the last record read
-    Carriage carriage;           // devices only
+    Carriage carriage;            // devices only
     Stream stream;
 };
 
@@ -65,7 +65,10 @@ Connection* connection_of(const Unit&);
 bool is_console_unit(const Unit&);
 
 Connection* free_slot();
-std::span<char> buffer_of(const Connection&);  // the slot's fixed stream buffer
+// A slot taken by a unit, and given back.
+void occupy(Connection&, std::int32_t unit);
+void vacate(Connection&);
+std::span<char> buffer_of(const Connection&);   // the slot's fixed stream buffer
 Connection* slot_named(std::string_view name);  // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
