@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "inspect/read_only_file.hpp"
-#include "io/filename.hpp"
-#include "io/units.hpp"
+#include "io/io.hpp"
 #include "restore/catalogue_format.hpp"
 
 namespace inspect {
@@ -63,7 +62,7 @@ struct Row {
     bool empty_range() const { return last() < first(); }
     bool nwrec_valid() const {
         const std::int32_t l = catalogue::data_record_length(e.nwrec);
-        return l >= 1 && l <= io::detail::max_record_length;
+        return l >= 1 && l <= io::max_record_length;
     }
 };
 
@@ -176,12 +175,12 @@ void recount_all(Catalogue& c) {
     std::int32_t n = 0;
     for (std::int32_t i = 0; i < c.rows; ++i) {
         Row& r = rows[i];
-        r.name = io::detail::given_name(catalogue::chars_at(*r.rec, catalogue::entry::dfname));
+        r.name = io::file_name(catalogue::chars_at(*r.rec, catalogue::entry::dfname));
         if (r.name.empty())
             r.data = Data::blank;
-        else if (io::detail::same_name(r.name, catalogue::file_name))
+        else if (io::same_file_name(r.name, catalogue::file_name))
             r.data = Data::catalogue;
-        else if (io::detail::device_named(r.name) != io::detail::Device::none)
+        else if (io::is_device_name(r.name))
             r.data = Data::device;
         else
             order[n++] = i;
@@ -298,7 +297,7 @@ void check_entry(Catalogue& c, const Row& r) {
         out.add("nwrec-range", r.record,
                 format("nwrec is %d: a record length of %d bytes, outside 1 to %d: restore's open of the "
                        "data file fails",
-                       r.e.nwrec, catalogue::data_record_length(r.e.nwrec), io::detail::max_record_length));
+                       r.e.nwrec, catalogue::data_record_length(r.e.nwrec), io::max_record_length));
     if (!r.empty_range() && r.first() < 1)
         out.add("record-below-one", r.record,
                 format("the records run from baserec + 1 = %d to %d: restore's read of record %d fails",

@@ -6,7 +6,7 @@
 
 #include "demo/pages.hpp"
 #include "inspect/read_only_file.hpp"
-#include "io/units.hpp"
+#include "io/io.hpp"
 
 namespace inspect {
 
@@ -140,7 +140,7 @@ bool finish(Pages& p, Line& l, bool ended) {
     if (!ended) {
         // Ctrl-Z and NUL bytes at the very end of the file are not content.
         if (l.kept_end == 0 && !l.had_cr) return false;
-        if (l.content <= io::detail::max_record_length) used = l.kept_end;
+        if (l.content <= io::max_record_length) used = l.kept_end;
         for (std::int64_t i = l.kept_end; i < width; ++i) l.columns[static_cast<std::size_t>(i)] = ' ';
     }
     ++p.line;
@@ -162,7 +162,7 @@ void add_byte(Line& l, char b) {
         return;
     }
     if (l.content < width) l.columns[static_cast<std::size_t>(l.content)] = b;
-    if (l.content < io::detail::max_record_length && !end_padding(b)) l.kept_end = l.content + 1;
+    if (l.content < io::max_record_length && !end_padding(b)) l.kept_end = l.content + 1;
     ++l.content;
 }
 

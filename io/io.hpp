@@ -151,6 +151,16 @@ inline void rewind(Unit u) { detail::rewind(u, {}); }
 // device name. Never opens, creates or changes anything.
 bool exists(std::string_view file);
 
+// File names as the layer takes them: up to the first NUL, without the
+// blanks at both ends; two names of one file compare equal in any case; a
+// device name ("CON", "NUL", "PRN.TXT", ...) never names a disk file.
+std::string_view file_name(std::string_view given);
+bool same_file_name(std::string_view a, std::string_view b);
+bool is_device_name(std::string_view name);
+
+// The longest record a file may have, in bytes.
+inline constexpr std::int32_t max_record_length = 65530;
+
 // ---- the program ----------------------------------------------------------
 
 // Called first in main: keeps the command line (for blank file names) and

@@ -106,4 +106,8 @@ bool exists(std::string_view file) {
     return platform::os.exists(n.text);
 }
 
+std::string_view file_name(std::string_view given) { return detail::given_name(given); }
+bool same_file_name(std::string_view a, std::string_view b) { return detail::same_name(a, b); }
+bool is_device_name(std::string_view name) { return detail::device_named(name) != detail::Device::none; }
+
 }  // namespace io

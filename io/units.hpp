@@ -15,7 +15,7 @@ namespace io::detail {
 
 inline constexpr int max_file_units = 20;
 inline constexpr int max_name_length = 79;
-inline constexpr std::int32_t max_record_length = 65530;
+using io::max_record_length;
 inline constexpr std::int32_t stream_buffer_size = 32768;
 inline constexpr std::string_view console_name = "CON";
 
