@@ -5,8 +5,17 @@
 namespace demo {
 
 std::int32_t marker_column(const PageLine& line, std::string_view marker) {
-    std::size_t at = line.view().find(marker);
-    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at) + 1;
+    // A marker begins with the blank that pads every line, so the search is
+    // for its last character, which is rare on a page.
+    const std::string_view columns = line.view();
+    const char last = marker.back();
+    for (std::size_t at = marker.size() - 1; at < columns.size(); ++at) {
+        at = columns.find(last, at);
+        if (at == std::string_view::npos) return 0;
+        std::size_t begin = at + 1 - marker.size();
+        if (columns.substr(begin, marker.size()) == marker) return static_cast<std::int32_t>(begin) + 1;
+    }
+    return 0;
 }
 
 Classified classify(const PageLine& line) {
