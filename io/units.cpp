@@ -16,6 +16,7 @@ char buffers[max_file_units][stream_buffer_size];
 constexpr std::int32_t no_unit = INT32_MIN;
 struct Index {
     std::int32_t unit[max_file_units];
+    int top = 0;  // the slots from here on are all free
     constexpr Index() : unit{} {
         for (std::int32_t& u : unit) u = no_unit;
     }
@@ -55,7 +56,7 @@ bool is_console_unit(const Unit& u) {
 
 Connection* connection_of(const Unit& u) {
     if (!u.is_default)
-        for (int i = 0; i < max_file_units; ++i)
+        for (int i = 0; i < in_use.top; ++i)
             if (in_use.unit[i] == u.number) return &table[i];
     return is_console_unit(u) ? &console_connection() : nullptr;
 }
@@ -102,13 +103,17 @@ Device device_named(std::string_view name) {
 void occupy(Connection& c, std::int32_t unit) {
     c.used = true;
     c.unit = unit;
-    in_use.unit[&c - table] = unit;
+    std::ptrdiff_t slot = &c - table;
+    in_use.unit[slot] = unit;
+    in_use.top = std::max(in_use.top, static_cast<int>(slot) + 1);
 }
 
 void vacate(Connection& c) {
     c = Connection{};
     std::ptrdiff_t slot = &c - table;
-    if (slot >= 0 && slot < max_file_units) in_use.unit[slot] = no_unit;
+    if (slot < 0 || slot >= max_file_units) return;
+    in_use.unit[slot] = no_unit;
+    while (in_use.top > 0 && in_use.unit[in_use.top - 1] == no_unit) --in_use.top;
 }
 
 void reset_units() {
