@@ -96,8 +96,6 @@ struct Handling {
     enum class Kind : std::uint8_t { none, status, end_branch, error_branch } kind = Kind::none;
     std::int16_t* var = nullptr;
 };
-// By reference: a statement's place and form are built in the caller's
-// frame field by field, and a copy taken of them whole waits on those stores.
 std::int16_t write(const Place&, Handling, const Form&, std::initializer_list<Out>);
 std::int16_t read(const Place&, Handling, const Form&, std::initializer_list<In>);
 std::int16_t open(Unit, Handling, const OpenSpec&);

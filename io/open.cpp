@@ -173,7 +173,6 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c.blocksize = r.blocksize;
     c.device_id = info.device;
     c.inode = info.inode;
-    c.size = info.size;
     attach(c.stream, fd, target == Target::file, buffer_of(c));
 }
 

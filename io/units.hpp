@@ -47,7 +47,6 @@ struct Connection {
     std::int32_t blocksize = 1024;
     std::int64_t next_record = 1;  // wider than a record number: the one after the last
     std::uint64_t device_id = 0, inode = 0;
-    std::int64_t size = 0;        // bytes in the file, for direct access
     bool wrote = false;           // a sequential write has ended the file here
     std::int64_t last_read = -1;  // direct access: offset of the last record read
     Carriage carriage;            // devices only
@@ -59,8 +58,6 @@ Connection& console_connection();
 
 // The connection of a unit: a file slot, the console, or nullptr when the
 // unit is not connected.
-// By reference: a caller's unit is stored field by field, and a load of it
-// whole would wait on those stores.
 Connection* connection_of(const Unit&);
 bool is_console_unit(const Unit&);
 
@@ -72,10 +69,6 @@ std::span<char> buffer_of(const Connection&);   // the slot's fixed stream buffe
 Connection* slot_named(std::string_view name);  // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
-// Every slot in use, for the end of the program.
-template <class F>
-void for_each_connection(F f);
-
 Connection* slots();
 
 bool same_name(std::string_view a, std::string_view b);
@@ -86,6 +79,7 @@ Device device_named(std::string_view name);
 
 void reset_units();  // tests
 
+// Every slot in use, for the end of the program.
 template <class F>
 void for_each_connection(F f) {
     Connection* s = slots();
