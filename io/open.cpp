@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::int32_t min_unit = -32767, max_unit = 32767;
 constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
-constexpr std::int32_t formatted_record_end = 2;  // CR LF after each formatted direct-access record
 constexpr int scratch_attempts = 16;
 
 struct Request {

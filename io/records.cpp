@@ -12,8 +12,6 @@ namespace io::detail {
 
 namespace {
 
-constexpr std::int32_t formatted_record_end = 2;
-
 char direct_record[max_record_length + formatted_record_end];
 
 // A formatted direct-access record: the characters padded with blanks to

@@ -17,6 +17,7 @@ inline constexpr int max_file_units = 20;
 inline constexpr int max_name_length = 79;
 using io::max_record_length;
 inline constexpr std::int32_t stream_buffer_size = 32768;
+inline constexpr std::int32_t formatted_record_end = 2;  // the CR LF of a formatted direct-access record
 inline constexpr std::string_view console_name = "CON";
 
 enum class Target : std::uint8_t {
