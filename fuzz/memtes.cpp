@@ -8,6 +8,7 @@
 // as a file of that name; "terminal" in a part "options" puts the console
 // on a terminal.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzz.hpp"
@@ -50,22 +51,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !r.exited && r.status == 1 && r.err.empty() && r.out.find("%MEMTES-E-") != std::string::npos;
     if (!refused) fuzz::check_specified_end(r);
 
+    // The save file is whatever the directory prefix and the name compose,
+    // TALIX.PAR itself included.
     auto after = fuzz::Scratch::get().files();
-    check(after.count("TALIX.PAR") == before.count("TALIX.PAR") && after["TALIX.PAR"] == before["TALIX.PAR"],
-          "TALIX.PAR changed");
-    // At most one file, the save file, is new, replaced or gone. A save file
-    // that could not be opened leaves its unit unconnected; the first record
-    // written then opens a file of a name the user gives, which stays empty.
+    // At most one file, the save file, is new, replaced or gone, besides
+    // files the user names on the console when a composed name is blank. A
+    // save file that could not be opened leaves its unit unconnected; the
+    // first record written then opens a file the user names, which stays
+    // empty.
+    std::set<std::string> typed;
+    for (std::size_t at = 0; at < console.size();) {
+        std::size_t lf = console.find('\n', at);
+        std::string line = console.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        at = lf == std::string::npos ? console.size() : lf + 1;
+        line = line.substr(0, line.find('\r'));
+        std::size_t b = line.find_first_not_of(' '), e = line.find_last_not_of(' ');
+        if (b != std::string::npos) typed.insert(line.substr(b, e - b + 1));
+    }
     int changed = 0;
     for (const auto& [name, bytes] : after) {
         auto was = before.find(name);
         if (was != before.end() && was->second == bytes) continue;
-        if (was == before.end() && bytes.empty() && r.status == 1) continue;
-        ++changed;
         if (r.status == 0) check_save_file(name, bytes);
+        if (typed.count(name) || (was == before.end() && bytes.empty() && r.status == 1)) continue;
+        ++changed;
     }
     for (const auto& [name, bytes] : before)
-        if (!after.count(name)) ++changed;
+        if (!after.count(name) && !typed.count(name)) ++changed;
     check(changed <= (refused ? 0 : 1), "memtes changed files other than its save file",
           std::to_string(changed));
     return 0;
