@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "io/io.hpp"
@@ -29,7 +28,7 @@ struct Statement {
     // Any other name is copied: a close ends the connection it names.
     void names(std::string_view file) {
         std::size_t n = std::min<std::size_t>(file.size(), max_name_length);
-        std::memcpy(copy_, file.data(), n);
+        std::copy_n(file.data(), n, copy_);
         name = {copy_, n};
     }
 
