@@ -24,7 +24,9 @@ fi
 # that io/platform.hpp declares for exit (g++ accepts it). Until that header
 # changes, the fuzz build reads a copy without the attribute, found first
 # through -iquote.
-flags="-fsanitize=fuzzer-no-link"
+# FUZZ_EXTRA_FLAGS adds compiler flags, e.g. -fno-sanitize=... to run on
+# past a reported fault.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer ${FUZZ_EXTRA_FLAGS:-}"
 overlay=$build/overlay
 rm -rf "$overlay"
 if ! clang++ -std=c++20 -fsyntax-only -I"$root" -x c++ "$root/io/platform.hpp" 2>/dev/null; then
@@ -34,6 +36,6 @@ if ! clang++ -std=c++20 -fsyntax-only -I"$root" -x c++ "$root/io/platform.hpp" 2
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTALIX_SANITIZE=ON -DTALIX_LIBFUZZER=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  -DTALIX_SANITIZE=OFF -DTALIX_LIBFUZZER=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_all
 echo "fuzz targets in $build/fuzz"

@@ -7,9 +7,10 @@
 #   fuzz/run.sh 60 pool direct      # two targets, a minute each
 #
 # Each target starts from its seeds in fuzz/corpus/<target>/ and keeps what
-# it learns in build-fuzz/runs/<target>/corpus/; crashes, hangs and inputs
-# that break a property go to build-fuzz/runs/<target>/crashes/, the log to
-# build-fuzz/runs/<target>/log. A crash does not end the run: the target is
+# it learns in build-fuzz/runs/<target>/corpus/ from run to run; crashes,
+# hangs and inputs that break a property of this run go to
+# build-fuzz/runs/<target>/crashes/, the log to build-fuzz/runs/<target>/log.
+# FUZZ_BUILD_DIR and FUZZ_EXTRA_FLAGS are passed on to fuzz/build.sh. A crash does not end the run: the target is
 # started again and goes on until its time is up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,7 @@ fi
 
 run_one() {
   local t=$1 dir=$build/runs/$1
+  rm -rf "$dir/crashes"
   mkdir -p "$dir/corpus" "$dir/crashes"
   : >"$dir/log"
   local end=$((SECONDS + seconds))
