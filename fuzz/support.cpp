@@ -1,6 +1,7 @@
 #include "io/tests/support.hpp"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,10 @@ std::string scratch_root() {
     return "/tmp";
 }
 
-void remove_scratch() { Scratch::get().clear(), ::rmdir(Scratch::get().path().c_str()); }
+void remove_scratch() {
+    Scratch::get().clear();
+    ::rmdir(Scratch::get().path().c_str());
+}
 
 bool confined_name(const char* name) {
     return name[0] != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
@@ -90,8 +94,42 @@ bool confined_exists(const char* path) {
 
 }  // namespace
 
+namespace {
+
+// Removes a scratch directory and the files in it.
+void remove_directory(const std::string& path) {
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                ::unlink((path + "/" + e->d_name).c_str());
+        ::closedir(d);
+    }
+    ::rmdir(path.c_str());
+}
+
+// A process that ends by a crash, or by the fuzzing engine's own exit, leaves
+// its directory behind: the next one removes those of processes that are gone.
+void remove_left_behind(const std::string& root) {
+    DIR* d = ::opendir(root.c_str());
+    if (!d) return;
+    constexpr std::string_view prefix = "talix-fuzz-";
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        char* end = nullptr;
+        long pid = std::strtol(e->d_name + prefix.size(), &end, 10);
+        if (*end == '-' && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            remove_directory(root + "/" + e->d_name);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
 Scratch::Scratch() {
-    std::string t = scratch_root() + "/talix-fuzz-XXXXXX";
+    std::string root = scratch_root();
+    remove_left_behind(root);
+    std::string t = root + "/talix-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(t.data())) fail("cannot make a scratch directory", std::strerror(errno));
     path_ = t;
 }
