@@ -2,8 +2,9 @@
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/.
 
 Each seed is small and made by hand here; the file name says what it holds.
-Regression inputs found by fuzzing are kept beside the seeds under names
-that begin with "regression-" and are not written by this script.
+Inputs found by fuzzing are kept beside the seeds ("regression-*" for those
+that showed a fault, a few others that showed a path worth keeping) and are
+not written by this script.
 """
 import os
 import struct
