@@ -47,8 +47,10 @@ std::int16_t position_record(Connection& c, const std::int32_t* given, std::int6
 namespace {
 
 // Where record `rec` (n bytes) lies once read: in the window, or in `spare`
-// when it is larger than the window.
-std::int16_t locate_record(Connection& c, std::int64_t rec, std::int32_t n, char* spare, const char*& bytes) {
+// when it is larger than the window. Inlined: every direct-access read
+// passes here.
+[[gnu::always_inline]] inline std::int16_t locate_record(Connection& c, std::int64_t rec, std::int32_t n,
+                                                         char* spare, const char*& bytes) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
     if (new_pass(c, at) || !in_window(s, at, n)) {
