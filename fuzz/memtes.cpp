@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string line = console.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
         at = lf == std::string::npos ? console.size() : lf + 1;
         line = line.substr(0, line.find('\r'));
+        line = line.substr(0, line.find('\0'));  // a file name ends at its first NUL
         std::size_t b = line.find_first_not_of(' '), e = line.find_last_not_of(' ');
         if (b != std::string::npos) typed.insert(line.substr(b, e - b + 1));
     }
