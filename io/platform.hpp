@@ -35,7 +35,7 @@ struct Calls {
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
     void (*ignore_broken_pipe)();
-    [[noreturn]] void (*exit)(int status);
+    void (*exit)(int status);  // never returns
 };
 
 extern Calls os;

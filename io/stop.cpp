@@ -67,12 +67,14 @@ void close_everything() {
     if (e && !program.reported) {
         write_report(e, Verb::close, failed.view());
         os.exit(error_status);
+        __builtin_unreachable();
     }
 }
 
 void program_exit(int status) {
     close_everything();
     os.exit(status);
+    __builtin_unreachable();
 }
 
 std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into) {

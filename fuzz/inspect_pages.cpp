@@ -1,5 +1,5 @@
 // Fuzz target: the pages report over any bytes as a page file, in both forms.
-#include "inspect/fuzz_files.hpp"
+#include "fuzz/inspect_files.hpp"
 #include "inspect/pages_report.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

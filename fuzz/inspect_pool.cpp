@@ -1,5 +1,5 @@
 // Fuzz target: the pool report over any bytes as a save file, in both forms.
-#include "inspect/fuzz_files.hpp"
+#include "fuzz/inspect_files.hpp"
 #include "inspect/pool_report.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 // catalogue's length, the data file "D.DAT" gets the rest, so entries naming
 // "D.DAT" are recounted.
 #include "inspect/catalogue_report.hpp"
-#include "inspect/fuzz_files.hpp"
+#include "fuzz/inspect_files.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace inspect;
