@@ -116,11 +116,9 @@ harness::Case case_of(const Row& r, Console console) {
     harness::Case c{.program = PROGRAM, .input = r.input, .console = console};
     if (r.page) c.files = {{"d.dat", *r.page}};
     if (r.setup == Setup::read_only) c.read_only = {"d.dat"};
-    // The harness makes only readable files: the shell makes one that the
-    // program's user cannot read, then becomes the program.
     if (r.setup == Setup::unreadable) {
-        c.program = "/bin/sh";
-        c.args = {"-c", ": > d.dat && chmod 0 d.dat && exec \"$0\"", PROGRAM};
+        c.files = {{"d.dat", ""}};
+        c.unreadable = {"d.dat"};
     }
     return c;
 }

@@ -108,6 +108,37 @@ std::map<std::string, std::string> collect_files(const std::string& dir) {
     return files;
 }
 
+// Whether user nobody can start the file: it and every directory on the way
+// to it let others through.
+bool others_can_run(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::canonical(path, ec);
+    struct stat st;
+    if (ec || stat(p.c_str(), &st) < 0 || !(st.st_mode & S_IXOTH)) return false;
+    for (fs::path d = p.parent_path();; d = d.parent_path()) {
+        if (stat(d.c_str(), &st) < 0 || !(st.st_mode & S_IXOTH)) return false;
+        if (d == d.root_path()) return true;
+    }
+}
+
+// The program as user nobody can start it: itself, or a copy in a directory
+// of the harness's own (a build tree in a private directory is out of reach).
+const std::string& runnable(const std::string& program) {
+    static Scratch bin;
+    static std::map<std::string, std::string> copies;
+    auto [it, fresh] = copies.try_emplace(program, program);
+    std::error_code missing;
+    if (fresh && fs::exists(program, missing) && !others_can_run(program)) {
+        it->second =
+            bin.path + "/" + std::to_string(copies.size()) + "-" + fs::path(program).filename().string();
+        std::error_code ec;
+        fs::copy_file(program, it->second, ec);
+        if (ec || chmod(it->second.c_str(), 0755) < 0 || chmod(bin.path.c_str(), 0755) < 0)
+            setup_failure("copy " + program, ec ? ec.value() : errno);
+    }
+    return it->second;
+}
+
 termios transparent_terminal() {
     termios t{};
     t.c_iflag = 0;  // no ICRNL, INLCR, IGNCR, IXON, ISTRIP: input bytes pass unchanged
@@ -240,15 +271,19 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
     Scratch scratch;
     const bool root = geteuid() == 0;
 
+    auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     for (const auto& [name, bytes] : c.files) {
-        bool ro = std::find(c.read_only.begin(), c.read_only.end(), name) != c.read_only.end();
-        write_file(scratch.path, name, bytes, ro ? 0444 : 0666);
+        mode_t mode = listed(c.unreadable, name) ? 0000 : listed(c.read_only, name) ? 0444 : 0666;
+        write_file(scratch.path, name, bytes, mode);
     }
-    for (const auto& name : c.read_only) {
-        bool known =
-            std::any_of(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
-        if (!known) case_error("read-only file \"" + name + "\" is not among the files");
-    }
+    for (const auto* names : {&c.read_only, &c.unreadable})
+        for (const auto& name : *names) {
+            bool known =
+                std::any_of(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
+            if (!known) case_error("file \"" + name + "\" is not among the files");
+        }
     if (chmod(scratch.path.c_str(), root ? 0777 : 0755) < 0) setup_failure("chmod " + scratch.path);
 
     // A child that stops reading must not kill the harness with SIGPIPE.
@@ -293,9 +328,10 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
 
     Launch l;
     std::vector<std::string> wrapper = wrapper_words();
-    l.program = wrapper.empty() ? c.program.c_str() : wrapper[0].c_str();
+    const std::string& program = root ? runnable(c.program) : c.program;
+    l.program = wrapper.empty() ? program.c_str() : wrapper[0].c_str();
     for (auto& w : wrapper) l.argv.push_back(w.data());
-    l.argv.push_back(const_cast<char*>(c.program.c_str()));
+    l.argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : c.args) l.argv.push_back(const_cast<char*>(a.c_str()));
     l.argv.push_back(nullptr);
     static char env_path[] = "PATH=/usr/bin:/bin";

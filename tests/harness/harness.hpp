@@ -66,9 +66,10 @@ struct Case {
     std::string program{};            // absolute path of the executable
     std::vector<std::string> args{};  // command-line arguments
     std::vector<std::pair<std::string, std::string>>
-        files{};                           // name -> bytes, created in the scratch dir first
-    std::vector<std::string> read_only{};  // of those files, the ones made read-only (0444)
-    std::string input{};                   // console input bytes fed to standard input
+        files{};                            // name -> bytes, created in the scratch dir first
+    std::vector<std::string> read_only{};   // of those files, the ones made read-only (0444)
+    std::vector<std::string> unreadable{};  // of those files, the ones no one but root may read (0000)
+    std::string input{};                    // console input bytes fed to standard input
     Console console = Console::pipes;
     std::vector<std::string> env{};  // "NAME=value" entries added to the fixed environment
 };
