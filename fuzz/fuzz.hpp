@@ -64,6 +64,16 @@ class Bytes {
 // first part.
 std::map<std::string, std::string> parts(std::string_view input);
 
+// The input of a program target: its files, the console input (the part
+// "console") and whether the console is a terminal (the part "options"
+// holds "terminal").
+struct ProgramInput {
+    std::map<std::string, std::string> files;
+    std::string console;
+    bool terminal = false;
+};
+ProgramInput program_input(const std::uint8_t* data, std::size_t size);
+
 // A directory of our own for the files of one run. The layer's open, remove
 // and existence test are confined to it: a name is looked for there, and a
 // name with a "/" (or "." or "..") is refused, so no input reaches a file

@@ -2,8 +2,8 @@
 // and, behind it, one data file: its first two bytes (low byte first) give the
 // catalogue's length, the data file "D.DAT" gets the rest, so entries naming
 // "D.DAT" are recounted.
-#include "inspect/catalogue_report.hpp"
 #include "fuzz/inspect_files.hpp"
+#include "inspect/catalogue_report.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace inspect;

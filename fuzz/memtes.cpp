@@ -34,11 +34,7 @@ void check_save_file(const std::string& name, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parts = fuzz::parts({reinterpret_cast<const char*>(data), size});
-    std::string console = parts["console"];
-    bool terminal = parts["options"].find("terminal") != std::string::npos;
-    parts.erase("console");
-    parts.erase("options");
+    auto [parts, console, terminal] = fuzz::program_input(data, size);
     fuzz::put_files(parts);
     auto before = fuzz::Scratch::get().files();
 

@@ -96,11 +96,7 @@ std::string answers(const std::string& console, const std::vector<Entry>& entrie
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parts = fuzz::parts({reinterpret_cast<const char*>(data), size});
-    std::string console = parts["console"];
-    bool terminal = parts["options"].find("terminal") != std::string::npos;
-    parts.erase("console");
-    parts.erase("options");
+    auto [parts, console, terminal] = fuzz::program_input(data, size);
     std::vector<Entry> entries = entries_of(parts.count("TALIX.DRC") ? parts["TALIX.DRC"] : "");
     if (parts.count("data"))
         for (const Entry& e : entries)

@@ -55,6 +55,16 @@ std::map<std::string, std::string> parts(std::string_view input) {
     return out;
 }
 
+ProgramInput program_input(const std::uint8_t* data, std::size_t size) {
+    ProgramInput in;
+    in.files = parts({reinterpret_cast<const char*>(data), size});
+    in.console = in.files["console"];
+    in.terminal = in.files["options"].find("terminal") != std::string::npos;
+    in.files.erase("console");
+    in.files.erase("options");
+    return in;
+}
+
 // ---- the scratch directory -------------------------------------------------
 
 namespace {
