@@ -199,6 +199,58 @@ std::int16_t next_record(Connection& c, Reader& r, bool first = false) {
     return get_record(c, into, r.len);
 }
 
+// One item of a write statement; `next` is the next value to transfer.
+std::int16_t write_item(Connection& c, Builder& b, const Item& it, std::span<const Out> values,
+                        std::size_t& next, bool& non_advancing) {
+    switch (it.edit) {
+        case Edit::text: {
+            std::span<char> f = b.field(static_cast<std::int32_t>(it.text.size()));
+            std::copy_n(it.text.begin(), f.size(), f.begin());
+            return 0;
+        }
+        case Edit::skip:
+            b.skip(it.width);
+            return 0;
+        case Edit::record_break:
+            return emit(c, b, false);
+        case Edit::no_advance:
+            non_advancing = next == values.size();
+            return 0;
+        case Edit::chars:
+        case Edit::chars_any:
+        case Edit::integer:
+            return put_field(b, it, values[next++]);
+        default:
+            return 0;
+    }
+}
+
+// One item of a read statement.
+std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const In> values,
+                       std::size_t& next) {
+    switch (it.edit) {
+        case Edit::text:
+            return error::text_in_read;
+        case Edit::skip:
+            r.advance(it.width);
+            return 0;
+        case Edit::record_break:
+            return next_record(c, r);
+        case Edit::blanks_ignored:
+            r.blank = Blank::null;
+            return 0;
+        case Edit::blanks_as_zeros:
+            r.blank = Blank::zero;
+            return 0;
+        case Edit::chars:
+        case Edit::chars_any:
+        case Edit::integer:
+            return get_field(r, it, values[next++]);
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> values) {
@@ -208,31 +260,9 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
     std::size_t next = 0;
     bool non_advancing = false, new_record = false;
     while (const Item* it = cursor.step(next < values.size(), new_record)) {
-        std::int16_t e = new_record ? emit(c, b, false) : 0;
-        if (!e) switch (it->edit) {
-                case Edit::text: {
-                    std::span<char> f = b.field(static_cast<std::int32_t>(it->text.size()));
-                    std::copy_n(it->text.begin(), f.size(), f.begin());
-                    break;
-                }
-                case Edit::skip:
-                    b.skip(it->width);
-                    break;
-                case Edit::record_break:
-                    e = emit(c, b, false);
-                    break;
-                case Edit::no_advance:
-                    non_advancing = next == values.size();
-                    break;
-                case Edit::chars:
-                case Edit::chars_any:
-                case Edit::integer:
-                    e = put_field(b, *it, values[next++]);
-                    break;
-                default:
-                    break;
-            }
-        if (e) return e;
+        if (new_record)
+            if (std::int16_t e = emit(c, b, false)) return e;
+        if (std::int16_t e = write_item(c, b, *it, values, next, non_advancing)) return e;
         if (limit && b.len > limit) return error::write_past_record;
     }
     return emit(c, b, non_advancing);
@@ -246,32 +276,9 @@ std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> va
     std::size_t next = 0;
     bool new_record = false;
     while (const Item* it = cursor.step(next < values.size(), new_record)) {
-        std::int16_t e = new_record ? next_record(c, r) : 0;
-        if (!e) switch (it->edit) {
-                case Edit::text:
-                    e = error::text_in_read;
-                    break;
-                case Edit::skip:
-                    r.advance(it->width);
-                    break;
-                case Edit::record_break:
-                    e = next_record(c, r);
-                    break;
-                case Edit::blanks_ignored:
-                    r.blank = Blank::null;
-                    break;
-                case Edit::blanks_as_zeros:
-                    r.blank = Blank::zero;
-                    break;
-                case Edit::chars:
-                case Edit::chars_any:
-                case Edit::integer:
-                    e = get_field(r, *it, values[next++]);
-                    break;
-                default:
-                    break;
-            }
-        if (e) return e;
+        if (new_record)
+            if (std::int16_t e = next_record(c, r)) return e;
+        if (std::int16_t e = read_item(c, r, *it, values, next)) return e;
     }
     read_done(c);
     return 0;
