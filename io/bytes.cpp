@@ -6,9 +6,12 @@ namespace io::detail {
 
 std::int32_t byte_length(const Out& v) {
     switch (v.kind) {
-        case Kind::int16: return 2;
-        case Kind::int32: return 4;
-        case Kind::chars: return static_cast<std::int32_t>(v.text.size());
+        case Kind::int16:
+            return 2;
+        case Kind::int32:
+            return 4;
+        case Kind::chars:
+            return static_cast<std::int32_t>(v.text.size());
     }
     return 0;
 }
@@ -24,18 +27,25 @@ void store(const Out& v, char* to) {
             to[0] = static_cast<char>(n);
             to[1] = static_cast<char>(n >> 8);
             break;
-        case Kind::chars: std::memcpy(to, v.text.data(), v.text.size()); break;
+        case Kind::chars:
+            std::memcpy(to, v.text.data(), v.text.size());
+            break;
     }
 }
 
 void load(const In& v, const char* from) {
     auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(from[i])); };
     switch (v.kind) {
-        case Kind::int16: *static_cast<std::int16_t*>(v.where) = static_cast<std::int16_t>(b(0) | b(1) << 8); break;
-        case Kind::int32:
-            *static_cast<std::int32_t*>(v.where) = static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+        case Kind::int16:
+            *static_cast<std::int16_t*>(v.where) = static_cast<std::int16_t>(b(0) | b(1) << 8);
             break;
-        case Kind::chars: std::memcpy(v.where, from, static_cast<std::size_t>(v.length)); break;
+        case Kind::int32:
+            *static_cast<std::int32_t*>(v.where) =
+                static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+            break;
+        case Kind::chars:
+            std::memcpy(v.where, from, static_cast<std::size_t>(v.length));
+            break;
     }
 }
 

@@ -35,15 +35,20 @@ struct Request {
 
 std::int16_t open_error(int result, OpenStatus status) {
     switch (-result) {
-        case ENOENT: return error::file_not_found;
-        case EEXIST: return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
+        case ENOENT:
+            return error::file_not_found;
+        case EEXIST:
+            return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
         case EMFILE:
-        case ENFILE: return error::too_many_open_files;
+        case ENFILE:
+            return error::too_many_open_files;
         case ENAMETOOLONG:
         case ENOTDIR:
         case ELOOP:
-        case EINVAL: return error::bad_file_name;
-        default: return error::access_denied;
+        case EINVAL:
+            return error::bad_file_name;
+        default:
+            return error::access_denied;
     }
 }
 
@@ -54,9 +59,12 @@ bool access_refused(int result) {
 
 platform::Access os_access(Mode m) {
     switch (m) {
-        case Mode::read: return platform::Access::read;
-        case Mode::write: return platform::Access::write;
-        case Mode::readwrite: break;
+        case Mode::read:
+            return platform::Access::read;
+        case Mode::write:
+            return platform::Access::write;
+        case Mode::readwrite:
+            break;
     }
     return platform::Access::read_write;
 }
@@ -108,9 +116,12 @@ int open_disk_file(Request& r) {
 const char* device_path(Device d) {
     switch (d) {
         case Device::serial:
-        case Device::aux: return "/dev/ttyS0";
-        case Device::printer: return "/dev/lp0";
-        default: return "/dev/null";
+        case Device::aux:
+            return "/dev/ttyS0";
+        case Device::printer:
+            return "/dev/lp0";
+        default:
+            return "/dev/null";
     }
 }
 
@@ -168,7 +179,8 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c.share = r.share;
     c.blank = r.blank;
     c.scratch = r.status == OpenStatus::scratch;
-    c.recl = r.recl + (r.access == Access::direct && r.form == FileForm::formatted ? formatted_record_end : 0);
+    c.recl =
+        r.recl + (r.access == Access::direct && r.form == FileForm::formatted ? formatted_record_end : 0);
     c.blocksize = r.blocksize;
     c.device_id = info.device;
     c.inode = info.inode;
@@ -176,8 +188,8 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
 }
 
 std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
-    bool text = r.access == Access::sequential &&
-                (r.form == FileForm::formatted || r.form == FileForm::binary);
+    bool text =
+        r.access == Access::sequential && (r.form == FileForm::formatted || r.form == FileForm::binary);
     if (!text) return error::device_form;
     platform::FileInfo none;
     if (r.device == Device::console) {

@@ -1,11 +1,12 @@
 #include "io/platform.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace io::platform {
 
@@ -14,9 +15,15 @@ namespace {
 int sys_open(const char* path, Access access, Create create) {
     int flags = O_CLOEXEC;
     switch (access) {
-        case Access::read: flags |= O_RDONLY; break;
-        case Access::write: flags |= O_WRONLY; break;
-        case Access::read_write: flags |= O_RDWR; break;
+        case Access::read:
+            flags |= O_RDONLY;
+            break;
+        case Access::write:
+            flags |= O_WRONLY;
+            break;
+        case Access::read_write:
+            flags |= O_RDWR;
+            break;
     }
     if (create == Create::must_not_exist) flags |= O_CREAT | O_EXCL;
     if (create == Create::either) flags |= O_CREAT;
@@ -85,7 +92,7 @@ void sys_ignore_broken_pipe() { ::signal(SIGPIPE, SIG_IGN); }
 }  // namespace
 
 const Calls system_calls = {
-    sys_open,  sys_read,  sys_write,  sys_pread,       sys_pwrite,      sys_truncate,           sys_info,
+    sys_open,  sys_read,   sys_write,  sys_pread,       sys_pwrite, sys_truncate,           sys_info,
     sys_close, sys_remove, sys_exists, sys_is_terminal, sys_random, sys_ignore_broken_pipe, sys_exit,
 };
 

@@ -14,7 +14,8 @@ std::int16_t write_raw(Connection& c, std::span<const Out> values) {
     for (const Out& v : values) {
         char bytes[4];
         if (v.kind == Kind::chars) {
-            if (std::int16_t e = put(c.stream, v.text.data(), static_cast<std::int64_t>(v.text.size()))) return e;
+            if (std::int16_t e = put(c.stream, v.text.data(), static_cast<std::int64_t>(v.text.size())))
+                return e;
             continue;
         }
         store(v, bytes);

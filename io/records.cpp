@@ -55,21 +55,26 @@ std::int32_t record_limit(const Connection& c) {
 
 std::int16_t put_record(Connection& c, std::string_view record, bool non_advancing) {
     switch (c.target) {
-        case Target::console: return console_write(record, non_advancing);
+        case Target::console:
+            return console_write(record, non_advancing);
         case Target::device: {
             std::int16_t e = write_controlled(c.stream, c.carriage, record, non_advancing);
             return e ? e : flush(c.stream);
         }
-        case Target::file: break;
+        case Target::file:
+            break;
     }
     return c.access == Access::direct ? put_direct(c, record) : write_line(c, record);
 }
 
 std::int16_t get_record(Connection& c, std::span<char> into, std::int32_t& length) {
     switch (c.target) {
-        case Target::console: return console_read(into, length);
-        case Target::device: return get_device_line(c, into, length);
-        case Target::file: break;
+        case Target::console:
+            return console_read(into, length);
+        case Target::device:
+            return get_device_line(c, into, length);
+        case Target::file:
+            break;
     }
     return c.access == Access::direct ? get_direct(c, into, length) : read_text_line(c, into, length);
 }

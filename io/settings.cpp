@@ -38,7 +38,8 @@ constexpr Word<OpenStatus> status_words[] = {{"NEW", OpenStatus::new_file},
                                              {"OLD", OpenStatus::old},
                                              {"SCRATCH", OpenStatus::scratch},
                                              {"UNKNOWN", OpenStatus::unknown}};
-constexpr Word<Mode> mode_words[] = {{"READ", Mode::read}, {"WRITE", Mode::write}, {"READWRITE", Mode::readwrite}};
+constexpr Word<Mode> mode_words[] = {
+    {"READ", Mode::read}, {"WRITE", Mode::write}, {"READWRITE", Mode::readwrite}};
 constexpr Word<Share> share_words[] = {{"COMPAT", Share::compat},
                                        {"DENYNONE", Share::denynone},
                                        {"DENYRD", Share::denyrd},
@@ -49,14 +50,22 @@ constexpr Word<CloseStatus> close_words[] = {{"KEEP", CloseStatus::keep}, {"DELE
 
 }  // namespace
 
-std::int16_t resolve(const Keyword<Access>& k, Access& out) { return match(k, out, access_words, error::bad_access); }
-std::int16_t resolve(const Keyword<FileForm>& k, FileForm& out) { return match(k, out, form_words, error::bad_form); }
+std::int16_t resolve(const Keyword<Access>& k, Access& out) {
+    return match(k, out, access_words, error::bad_access);
+}
+std::int16_t resolve(const Keyword<FileForm>& k, FileForm& out) {
+    return match(k, out, form_words, error::bad_form);
+}
 std::int16_t resolve(const Keyword<OpenStatus>& k, OpenStatus& out) {
     return match(k, out, status_words, error::bad_status);
 }
 std::int16_t resolve(const Keyword<Mode>& k, Mode& out) { return match(k, out, mode_words, error::bad_mode); }
-std::int16_t resolve(const Keyword<Share>& k, Share& out) { return match(k, out, share_words, error::bad_share); }
-std::int16_t resolve(const Keyword<Blank>& k, Blank& out) { return match(k, out, blank_words, error::bad_blank); }
+std::int16_t resolve(const Keyword<Share>& k, Share& out) {
+    return match(k, out, share_words, error::bad_share);
+}
+std::int16_t resolve(const Keyword<Blank>& k, Blank& out) {
+    return match(k, out, blank_words, error::bad_blank);
+}
 std::int16_t resolve(const Keyword<CloseStatus>& k, CloseStatus& out) {
     return match(k, out, close_words, error::bad_status);
 }

@@ -31,15 +31,24 @@ std::string_view default_stop_message() {
 
 constexpr std::string_view context(Verb v) {
     switch (v) {
-        case Verb::open: return ": OPEN(";
-        case Verb::close: return ": CLOSE(";
-        case Verb::read: return ": READ(";
-        case Verb::write: return ": WRITE(";
-        case Verb::inquire: return ": INQUIRE(";
-        case Verb::backspace: return ": BACKSPACE(";
-        case Verb::endfile: return ": ENDFILE(";
-        case Verb::locking: return ": LOCKING(";
-        case Verb::rewind: return ": REWIND(";
+        case Verb::open:
+            return ": OPEN(";
+        case Verb::close:
+            return ": CLOSE(";
+        case Verb::read:
+            return ": READ(";
+        case Verb::write:
+            return ": WRITE(";
+        case Verb::inquire:
+            return ": INQUIRE(";
+        case Verb::backspace:
+            return ": BACKSPACE(";
+        case Verb::endfile:
+            return ": ENDFILE(";
+        case Verb::locking:
+            return ": LOCKING(";
+        case Verb::rewind:
+            return ": REWIND(";
     }
     return ": (";
 }
@@ -84,7 +93,8 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
                           static_cast<int>(context(verb).size()), context(verb).data(),
                           static_cast<int>(file.size()), file.data(), static_cast<int>(tail.size()),
                           tail.data(), static_cast<int>(text.size()), text.data());
-    return {into.data(), static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
+    return {into.data(),
+            static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
 }
 
 void terminate(std::int16_t code, Verb verb, std::string_view file) {

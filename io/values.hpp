@@ -41,7 +41,9 @@ struct In {
 
 // Raw memory taken as a character value of n bytes, for unformatted records
 // (the pool words of a save file, the 40 bytes of a catalogue entry).
-inline Out bytes_of(const void* p, std::size_t n) { return Out(std::string_view(static_cast<const char*>(p), n)); }
+inline Out bytes_of(const void* p, std::size_t n) {
+    return Out(std::string_view(static_cast<const char*>(p), n));
+}
 inline In bytes_into(void* p, std::size_t n) { return In(std::span<char>(static_cast<char*>(p), n)); }
 
 }  // namespace io

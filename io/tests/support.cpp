@@ -33,9 +33,12 @@ long fake_read(int fd, void* buf, std::size_t n) {
 
 long fake_write(int fd, const void* buf, std::size_t n) {
     const char* p = static_cast<const char*>(buf);
-    if (fd == platform::standard_output) the_console.out.append(p, n);
-    else if (fd == platform::standard_error) the_console.err.append(p, n);
-    else return platform::system_calls.write(fd, buf, n);
+    if (fd == platform::standard_output)
+        the_console.out.append(p, n);
+    else if (fd == platform::standard_error)
+        the_console.err.append(p, n);
+    else
+        return platform::system_calls.write(fd, buf, n);
     return static_cast<long>(n);
 }
 
