@@ -433,8 +433,7 @@ int report_catalogue(const std::string& path, Format f, std::ostream& out, std::
         write_json(c, json);
     else
         write_text(c, out);
-    finish_report(f, out, json, c.findings, "record");
-    return exit_status(c.findings);
+    return finish_report(f, out, json, c.findings, "record");
 }
 
 }  // namespace inspect

@@ -110,8 +110,7 @@ void Json::null(std::string_view key) {
     out_ << "null";
 }
 
-void finish_report(Format f, std::ostream& out, Json& json, const Findings& findings,
-                   std::string_view where) {
+int finish_report(Format f, std::ostream& out, Json& json, const Findings& findings, std::string_view where) {
     if (f == Format::json) {
         json.begin_array("findings");
         for (const Finding& x : findings.listed) {
@@ -125,7 +124,7 @@ void finish_report(Format f, std::ostream& out, Json& json, const Findings& find
         json.number("findings_not_listed", findings.not_listed);
         json.end_object();
         out << '\n';
-        return;
+        return exit_status(findings);
     }
     if (!findings.listed.empty()) {
         out << "findings:\n";
@@ -138,6 +137,7 @@ void finish_report(Format f, std::ostream& out, Json& json, const Findings& find
         out << "sound\n";
     else
         out << n << (n == 1 ? " finding\n" : " findings\n");
+    return exit_status(findings);
 }
 
 }  // namespace inspect

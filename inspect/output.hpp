@@ -51,6 +51,7 @@ class Json {
 // "<where> <at>: <message>", then "sound" or "<n> finding(s)". JSON: the
 // members "findings" (objects of "code", <where>, "message") and
 // "findings_not_listed", and the closing brace of the report's object.
-void finish_report(Format f, std::ostream& out, Json& json, const Findings& findings, std::string_view where);
+// Gives the exit status: 0 for a sound file, 1 with findings.
+int finish_report(Format f, std::ostream& out, Json& json, const Findings& findings, std::string_view where);
 
 }  // namespace inspect

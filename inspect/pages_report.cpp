@@ -252,8 +252,7 @@ int report_pages(const std::string& path, Format f, std::ostream& out, std::ostr
                    "end-of-file error",
                    quoted(demo::end_mark).c_str()));
     write_summary(p);
-    finish_report(f, out, json, p.findings, "line");
-    return exit_status(p.findings);
+    return finish_report(f, out, json, p.findings, "line");
 }
 
 }  // namespace inspect

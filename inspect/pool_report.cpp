@@ -389,8 +389,7 @@ int report_pool(const std::string& path, Format f, std::ostream& out, std::ostre
         write_json(p, json);
     else
         write_text(p, out);
-    finish_report(f, out, json, p.findings, "word");
-    return exit_status(p.findings);
+    return finish_report(f, out, json, p.findings, "word");
 }
 
 }  // namespace inspect
