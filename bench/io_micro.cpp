@@ -13,7 +13,7 @@
 #include <string>
 
 #include "io/io.hpp"
-#include "io/platform.hpp"
+#include "io/detail/platform.hpp"
 
 namespace {
 

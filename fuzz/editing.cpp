@@ -5,7 +5,7 @@
 //
 // Input: a byte of choices, then the field's columns; or, when the choice
 // says so, a layout description and the console lines it is read from.
-#include "io/editing.hpp"
+#include "io/detail/editing.hpp"
 
 #include <cstdint>
 #include <string>

@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzz.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
+#include "io/detail/platform.hpp"
 
 namespace fuzz {
 

@@ -9,13 +9,18 @@
 //   io::read(io::record(catalogue, n), io::unformatted, io::bytes_into(&entry, 40));
 //   io::open(save, io::status(ierr), {.file = name, .access = io::Access::direct, .recl = 200});
 //
-// A statement without a status variable or a branch cannot fail as far as its
-// caller is concerned: a failure ends the program through the I/O error
-// termination (a report on standard error, exit status 1). With
-// io::status(var) the variable receives 0, the error number, or -1 at end of
-// file. With io::end_branch the end-of-file condition comes back as an
-// Outcome and every other failure ends the program; with io::error_branch
-// every failure comes back.
+// What a statement returns, by how it handles failure:
+//
+//   handling             write  read     open     close  rewind  on a failure it does not handle
+//   (none)               void   void     void     void   void    the I/O error termination
+//   io::status(var)      void   void     void     void   -       none: var = 0, the number, or -1 at end
+//   io::end_branch       -      Outcome  -        -      -       the termination, but for end of file
+//   io::error_branch     Outcome Outcome Outcome  -      -       none: every failure comes back
+//
+// The I/O error termination writes a report on standard error
+// ("run-time error F6416: OPEN(name)" and a message line) and ends the
+// program with exit status 1. An Outcome is [[nodiscard]]: code 0 done, -1
+// end of file (at_end()), else the error number (errors.hpp).
 #pragma once
 
 #include <cstdint>

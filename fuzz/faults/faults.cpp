@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/platform.hpp"
+#include "io/detail/platform.hpp"
 
 namespace {
 

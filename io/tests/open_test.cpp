@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fixtures.hpp"
-#include "io/platform.hpp"
+#include "io/detail/platform.hpp"
 
 namespace io_test {
 namespace {

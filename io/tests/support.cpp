@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/console.hpp"
-#include "io/filename.hpp"
-#include "io/platform.hpp"
-#include "io/stop.hpp"
-#include "io/units.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/names.hpp"
+#include "io/detail/platform.hpp"
+#include "io/detail/program.hpp"
+#include "io/detail/units.hpp"
 
 namespace io::testing {
 

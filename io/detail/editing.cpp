@@ -1,4 +1,4 @@
-#include "io/editing.hpp"
+#include "io/detail/editing.hpp"
 
 #include <algorithm>
 #include <cstring>

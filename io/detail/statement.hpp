@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/detail/units.hpp"
 #include "io/io.hpp"
-#include "io/units.hpp"
 
 namespace io::detail {
 

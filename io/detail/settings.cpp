@@ -1,9 +1,9 @@
-#include "io/settings.hpp"
+#include "io/detail/settings.hpp"
 
 #include <string_view>
 
+#include "io/detail/units.hpp"
 #include "io/errors.hpp"
-#include "io/units.hpp"
 
 namespace io::detail {
 

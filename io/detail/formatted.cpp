@@ -1,11 +1,11 @@
-#include "io/formatted.hpp"
+#include "io/detail/formatted.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "io/editing.hpp"
+#include "io/detail/editing.hpp"
+#include "io/detail/records.hpp"
 #include "io/errors.hpp"
-#include "io/records.hpp"
 
 namespace io::detail {
 

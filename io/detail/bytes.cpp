@@ -1,4 +1,4 @@
-#include "io/bytes.hpp"
+#include "io/detail/bytes.hpp"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "io/units.hpp"
+#include "io/detail/units.hpp"
 
 namespace io::detail {
 

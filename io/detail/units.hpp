@@ -7,14 +7,14 @@
 #include <span>
 #include <string_view>
 
-#include "io/console.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/names.hpp"
+#include "io/detail/stream.hpp"
 #include "io/io.hpp"
-#include "io/stream.hpp"
 
 namespace io::detail {
 
 inline constexpr int max_file_units = 20;
-inline constexpr int max_name_length = 79;
 using io::max_record_length;
 inline constexpr std::int32_t stream_buffer_size = 32768;
 inline constexpr std::int32_t formatted_record_end = 2;  // the CR LF of a formatted direct-access record
@@ -24,13 +24,6 @@ enum class Target : std::uint8_t {
     console,  // the console itself, as the default unit
     device,   // a device written and read like the console
     file,     // a disk file
-};
-
-struct Name {
-    char text[max_name_length + 1] = {};
-    std::uint8_t length = 0;
-    std::string_view view() const { return {text, length}; }
-    void assign(std::string_view s);
 };
 
 struct Connection {
@@ -71,12 +64,6 @@ Connection* slot_named(std::string_view name);  // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();
-
-bool same_name(std::string_view a, std::string_view b);
-
-// "CON", "NUL", ... : the device a name stands for, by its base name.
-enum class Device : std::uint8_t { none, console, error_output, serial, printer, null, aux };
-Device device_named(std::string_view name);
 
 void reset_units();  // tests
 

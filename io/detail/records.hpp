@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "io/units.hpp"
+#include "io/detail/units.hpp"
 
 namespace io::detail {
 

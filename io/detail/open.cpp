@@ -1,12 +1,12 @@
-#include "io/open.hpp"
+#include "io/detail/open.hpp"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "io/close.hpp"
-#include "io/filename.hpp"
-#include "io/platform.hpp"
-#include "io/settings.hpp"
+#include "io/detail/close.hpp"
+#include "io/detail/names.hpp"
+#include "io/detail/platform.hpp"
+#include "io/detail/settings.hpp"
 
 namespace io::detail {
 

@@ -1,7 +1,6 @@
-#include "io/units.hpp"
+#include "io/detail/units.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 namespace io::detail {
@@ -25,19 +24,7 @@ constinit Index in_use;
 
 constexpr int console_units[] = {0, 5, 6};
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 }  // namespace
-
-void Name::assign(std::string_view s) {
-    length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), max_name_length));
-    std::copy_n(s.data(), length, text);
-    text[length] = '\0';
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
 
 Connection& console_connection() {
     Connection& c = the_console_connection;
@@ -81,23 +68,6 @@ Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
     for (Connection& c : table)
         if (c.used && c.target == Target::file && c.device_id == device_id && c.inode == inode) return &c;
     return nullptr;
-}
-
-Device device_named(std::string_view name) {
-    std::size_t dot = name.rfind('.');
-    std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
-    struct Entry {
-        std::string_view name;
-        Device device;
-    };
-    static constexpr Entry devices[] = {
-        {"CON", Device::console},  {"USER", Device::console}, {"ERR", Device::error_output},
-        {"COM1", Device::serial},  {"LINE", Device::serial},  {"PRN", Device::printer},
-        {"LPT1", Device::printer}, {"NUL", Device::null},     {"AUX", Device::aux},
-    };
-    for (const Entry& e : devices)
-        if (same_name(base, e.name)) return e.device;
-    return Device::none;
 }
 
 void occupy(Connection& c, std::int32_t unit) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "io/stream.hpp"
+#include "io/detail/stream.hpp"
 
 namespace io::detail {
 
@@ -29,9 +29,14 @@ std::int16_t write_controlled(Stream&, Carriage&, std::string_view record, bool 
 void start_console();
 void reset_console();  // back to the state at program start (tests)
 
-Carriage& output_carriage();
-Stream& standard_output();
-bool output_is_terminal();
+// The output line: whether a record has been written and its line not yet
+// ended; the stop's line end reads it and leaves it as it is.
+bool output_line_open();
+// Ends an open output line (a close of the console unit).
+void end_output_line();
+// A line of the layer's own, as the file-name question is: the open line is
+// ended and the question starts at the beginning of the next.
+void begin_own_line();
 
 std::int16_t console_write(std::string_view record, bool non_advancing);
 

@@ -1,4 +1,4 @@
-#include "io/platform.hpp"
+#include "io/detail/platform.hpp"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -3,13 +3,12 @@
 // values to the form of file it is connected to.
 #include <cstdint>
 
-#include "io/directfile.hpp"
-#include "io/filename.hpp"
-#include "io/formatted.hpp"
-#include "io/open.hpp"
-#include "io/platform.hpp"
-#include "io/rawfile.hpp"
-#include "io/statement.hpp"
+#include "io/detail/directfile.hpp"
+#include "io/detail/formatted.hpp"
+#include "io/detail/open.hpp"
+#include "io/detail/platform.hpp"
+#include "io/detail/rawfile.hpp"
+#include "io/detail/statement.hpp"
 
 namespace io::detail {
 
@@ -97,32 +96,4 @@ std::int16_t read(const Place& p, Handling h, const Form& f, std::initializer_li
     return conclude(st, e);
 }
 
-std::int16_t rewind(Unit u, Handling h) {
-    Statement st(Verb::rewind, h);
-    Connection* c = connection_of(u);
-    if (!c || c->target != Target::file) return conclude(st, 0);
-    st.names(*c);
-    c->next_record = 1;
-    c->wrote = false;
-    return conclude(st, seek(c->stream, 0));
-}
-
 }  // namespace io::detail
-
-namespace io {
-
-bool exists(std::string_view file) {
-    using namespace detail;
-    std::string_view name = given_name(file);
-    if (name.empty() || name.size() > max_name_length) return false;
-    if (device_named(name) != Device::none || slot_named(name)) return true;
-    Name n;
-    n.assign(name);
-    return platform::os.exists(n.text);
-}
-
-std::string_view file_name(std::string_view given) { return detail::given_name(given); }
-bool same_file_name(std::string_view a, std::string_view b) { return detail::same_name(a, b); }
-bool is_device_name(std::string_view name) { return detail::device_named(name) != detail::Device::none; }
-
-}  // namespace io

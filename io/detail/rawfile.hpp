@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "io/units.hpp"
+#include "io/detail/units.hpp"
 #include "io/values.hpp"
 
 namespace io::detail {

@@ -1,6 +1,6 @@
-#include "io/statement.hpp"
+#include "io/detail/statement.hpp"
 
-#include "io/stop.hpp"
+#include "io/detail/program.hpp"
 
 namespace io::detail {
 

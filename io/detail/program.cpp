@@ -1,13 +1,13 @@
-#include "io/stop.hpp"
+#include "io/detail/program.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "io/close.hpp"
-#include "io/console.hpp"
-#include "io/filename.hpp"
-#include "io/platform.hpp"
+#include "io/detail/close.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/names.hpp"
+#include "io/detail/platform.hpp"
 
 namespace io::detail {
 
@@ -127,7 +127,7 @@ void stop() { stop(default_stop_message()); }
 void stop(std::string_view text) {
     // The line stays open: the exit ends it once more, which leaves an
     // empty line after a stop made on an open line.
-    if (output_carriage().line_open) console_put(line_end);
+    if (output_line_open()) console_put(line_end);
     console_put(text);
     console_put(line_end);
     program_exit(0);

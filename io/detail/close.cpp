@@ -1,25 +1,17 @@
-#include "io/close.hpp"
+#include "io/detail/close.hpp"
 
 #include <cerrno>
 
-#include "io/console.hpp"
-#include "io/platform.hpp"
-#include "io/settings.hpp"
-#include "io/statement.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/platform.hpp"
+#include "io/detail/settings.hpp"
+#include "io/detail/statement.hpp"
 
 namespace io::detail {
 
 using platform::os;
 
 namespace {
-
-std::int16_t end_console_line() {
-    Carriage& c = output_carriage();
-    if (c.line_open) console_put(line_end);
-    c.line_open = false;
-    flush_console();
-    return 0;
-}
 
 std::int16_t end_device_line(Connection& c) {
     std::int16_t e = 0;
@@ -36,7 +28,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
 
     std::int16_t e = 0;
     if (c.target == Target::console) {
-        e = end_console_line();
+        end_output_line();
     } else {
         if (c.target == Target::device) e = end_device_line(c);
         if (status == CloseStatus::keep || c.target == Target::device) {
@@ -73,7 +65,10 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
     st.names(c->name.view());
     CloseStatus status = CloseStatus::keep;
     if (std::int16_t e = resolve(spec.status, status)) return conclude(st, e);
-    if (c == &console_connection()) return conclude(st, end_console_line());
+    if (c == &console_connection()) {
+        end_output_line();
+        return conclude(st, 0);
+    }
     return conclude(st, close_connection(*c, status, spec.status.given));
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "io/statement.hpp"
+#include "io/detail/statement.hpp"
 
 namespace io::detail {
 

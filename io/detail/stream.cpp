@@ -1,10 +1,10 @@
-#include "io/stream.hpp"
+#include "io/detail/stream.hpp"
 
 #include <cerrno>
 #include <cstring>
 
+#include "io/detail/platform.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
 
 namespace io::detail {
 

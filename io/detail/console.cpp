@@ -1,11 +1,11 @@
-#include "io/console.hpp"
+#include "io/detail/console.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "io/detail/platform.hpp"
+#include "io/detail/program.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
-#include "io/stop.hpp"
 
 namespace io::detail {
 
@@ -73,9 +73,21 @@ void start_console() {
 
 void reset_console() { console.started = false; }
 
-Carriage& output_carriage() { return the_console().out; }
-Stream& standard_output() { return the_console().stdout_stream; }
-bool output_is_terminal() { return the_console().out_terminal; }
+bool output_line_open() { return the_console().out.line_open; }
+
+void end_output_line() {
+    Console& c = the_console();
+    if (c.out.line_open) put(c.stdout_stream, line_end);
+    c.out.line_open = false;
+    flush(c.stdout_stream);
+}
+
+void begin_own_line() {
+    Console& c = the_console();
+    if (c.out.line_open) put(c.stdout_stream, line_end);
+    c.out.line_open = false;
+    c.out.non_advancing = false;
+}
 
 std::int16_t write_controlled(Stream& s, Carriage& c, std::string_view record, bool non_advancing) {
     if (record.empty()) record = " ";

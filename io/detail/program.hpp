@@ -1,11 +1,12 @@
-// How a program ends: the stop, the program exit that closes every unit,
-// and the I/O error termination.
+// A program's start and end: the start-up that keeps the command line and
+// looks at the console, the stop, the program exit that closes every unit,
+// and the I/O error termination with its report.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "io/statement.hpp"
+#include "io/detail/statement.hpp"
 
 namespace io::detail {
 

@@ -1,12 +1,12 @@
-#include "io/records.hpp"
+#include "io/detail/records.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "io/console.hpp"
-#include "io/directfile.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/directfile.hpp"
+#include "io/detail/textfile.hpp"
 #include "io/errors.hpp"
-#include "io/textfile.hpp"
 
 namespace io::detail {
 

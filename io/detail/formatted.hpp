@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "io/detail/units.hpp"
 #include "io/layout.hpp"
-#include "io/units.hpp"
 #include "io/values.hpp"
 
 namespace io::detail {

@@ -1,8 +1,8 @@
-#include "io/textfile.hpp"
+#include "io/detail/textfile.hpp"
 
-#include "io/console.hpp"
+#include "io/detail/console.hpp"
+#include "io/detail/platform.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
 
 namespace io::detail {
 

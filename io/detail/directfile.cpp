@@ -1,11 +1,11 @@
-#include "io/directfile.hpp"
+#include "io/detail/directfile.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "io/bytes.hpp"
+#include "io/detail/bytes.hpp"
+#include "io/detail/platform.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
 
 namespace io::detail {
 

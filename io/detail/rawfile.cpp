@@ -1,8 +1,8 @@
-#include "io/rawfile.hpp"
+#include "io/detail/rawfile.hpp"
 
-#include "io/bytes.hpp"
+#include "io/detail/bytes.hpp"
+#include "io/detail/platform.hpp"
 #include "io/errors.hpp"
-#include "io/platform.hpp"
 
 namespace io::detail {
 
