@@ -3,57 +3,66 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace demo {
 
 namespace {
 
-// The columns go through in pieces of 16, both markers at once: a marker is
-// a blank followed by its second character, so each piece is compared with
-// itself one column further on.
-constexpr std::size_t piece = 16;
-using Piece = char __attribute__((vector_size(piece)));
-using Mask = decltype(std::declval<Piece>() == std::declval<Piece>());
-static_assert(page_width % piece == 0);
-static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
+// A set of columns: bit i for column i + 1.
+struct ColumnBits {
+    std::uint64_t low = 0, high = 0;  // columns 1 to 64, 65 to 80
 
-// Each byte of a mask is 0 or all ones; the first that is set, from 0, or
-// -1 when none is.
-int first_set(Mask mask) {
-    std::uint64_t half[2];
-    std::memcpy(half, &mask, sizeof half);
-    for (int h = 0; h < 2; ++h) {
-        if (half[h] == 0) continue;
-        const int bit = std::endian::native == std::endian::little ? std::countr_zero(half[h])
-                                                                   : std::countl_zero(half[h]);
-        return h * 8 + bit / 8;
+    // The columns just before those in the set.
+    ColumnBits before() const { return {low >> 1 | high << 63, high >> 1}; }
+    ColumnBits operator&(ColumnBits o) const { return {low & o.low, high & o.high}; }
+    // The first column whose bit is set, 0 when none is.
+    std::int32_t first() const {
+        if (low) return std::countr_zero(low) + 1;
+        if (high) return std::countr_zero(high) + 65;
+        return 0;
     }
-    return -1;
+};
+
+constexpr std::size_t piece = 16;
+static_assert(page_width % piece == 0 && page_width <= 128);
+
+// Bit i of the result: whether byte i of the 16 holds c.
+std::uint64_t holding(const char* bytes, char c) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < piece; ++i) bits |= std::uint64_t{bytes[i] == c} << i;
+    return bits;
+#endif
+}
+
+void add(ColumnBits& bits, std::size_t at, std::uint64_t piece_bits) {
+    if (at < 64)
+        bits.low |= piece_bits << at;
+    else
+        bits.high |= piece_bits << (at - 64);
 }
 
 }  // namespace
 
+// Both markers in one pass over the columns: the blanks, the question marks
+// and the full stops each as a set of columns; a marker begins at a blank
+// whose next column holds its second character.
 Markers find_markers(const PageLine& line) {
-    // The line behind a column 0 that is no blank, so no marker begins before column 1.
-    char shifted[page_width + 1];
-    shifted[0] = '\0';
-    std::memcpy(shifted + 1, line.c, page_width);
-    Markers found;
-    for (std::size_t at = 0; at < page_width && (found.question == 0 || found.full_stop == 0); at += piece) {
-        Piece second, first;
-        std::memcpy(&second, line.c + at, piece);
-        std::memcpy(&first, shifted + at, piece);
-        const Mask after_blank = first == ' ';
-        // A marker whose second character is at index i (from 0) begins at column i.
-        if (found.question == 0)
-            if (int i = first_set(after_blank & (second == question_marker[1])); i >= 0)
-                found.question = static_cast<std::int32_t>(at) + i;
-        if (found.full_stop == 0)
-            if (int i = first_set(after_blank & (second == full_stop_marker[1])); i >= 0)
-                found.full_stop = static_cast<std::int32_t>(at) + i;
+    static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
+    ColumnBits blanks, questions, stops;
+    for (std::size_t at = 0; at < page_width; at += piece) {
+        add(blanks, at, holding(line.c + at, ' '));
+        add(questions, at, holding(line.c + at, question_marker[1]));
+        add(stops, at, holding(line.c + at, full_stop_marker[1]));
     }
-    return found;
+    return {(blanks & questions.before()).first(), (blanks & stops.before()).first()};
 }
 
 Classified classify(const PageLine& line) {
