@@ -119,4 +119,28 @@ std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> va
     return unpack({bytes, static_cast<std::size_t>(recl)}, values) ? 0 : error::read_past_record;
 }
 
+// Each record is compared where it lies, in the window or in the record
+// buffer: only the one found is copied. A key that does not lie within the
+// bytes read (a program's mistake) matches no record; the records are read
+// all the same.
+std::int16_t search_direct(Connection& c, std::int32_t first, std::int32_t last, std::int32_t key_at,
+                           std::string_view key, std::span<char> into, std::int32_t& found) {
+    const std::int32_t recl = c.settings.recl;
+    const bool key_within = key_at >= 0 && key_at + key.size() <= into.size();
+    for (std::int64_t n = first; n <= last; ++n) {
+        const auto given = static_cast<std::int32_t>(n);
+        std::int64_t rec = 0;
+        if (std::int16_t e = position_record(c, &given, rec)) return e;
+        const char* bytes = nullptr;
+        if (std::int16_t e = locate_record(c, rec, recl, record_buffer, bytes)) return e;
+        if (static_cast<std::size_t>(recl) < into.size()) return error::read_past_record;
+        if (key_within && std::memcmp(bytes + key_at, key.data(), key.size()) == 0) {
+            std::memcpy(into.data(), bytes, into.size());
+            found = given;
+            return 0;
+        }
+    }
+    return 0;
+}
+
 }  // namespace io::detail
