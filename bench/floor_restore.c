@@ -40,6 +40,14 @@ static const char* in_window(int fd, char* w, int64_t* base, int64_t* tail, int6
     return w + (at - *base);
 }
 
+/* Whether an entry holds the key: its first four bytes compared as one word. */
+static int holds(const char* entry, const char* key) {
+    uint32_t have, want;
+    memcpy(&have, entry, 4);
+    memcpy(&want, key, 4);
+    return have == want && memcmp(entry, key, 6) == 0;
+}
+
 static int16_t word_at(const char* p) { return (int16_t)((unsigned char)p[0] | (unsigned char)p[1] << 8); }
 
 static int open_checked(const char* name, struct stat* st) {
@@ -94,13 +102,17 @@ int main(void) {
     while (next_answer(key) && memcmp(key, "      ", 6) != 0) {
         key[5] = '%';
         int64_t found = 0;
-        for (int64_t n = 2; n <= last && !found; ++n) {
+        for (int64_t n = 2; n <= last && !found;) {
             const char* p =
                 in_window(catalogue, window, &window_base, &window_tail, (n - 1) * ENTRY, ENTRY, n == 2);
-            if (memcmp(p, key, 6) == 0) {
-                memcpy(entry, p, ENTRY);
-                found = n;
-            }
+            /* The entries that lie in this window whole, compared where they lie. */
+            int64_t whole = (window_base + window_tail - (n - 1) * ENTRY) / ENTRY;
+            for (int64_t end = n + whole < last + 1 ? n + whole : last + 1; n < end; ++n, p += ENTRY)
+                if (holds(p, key)) {
+                    memcpy(entry, p, ENTRY);
+                    found = n;
+                    break;
+                }
         }
         if (!found) {
             say(" %RESTORE-E-File not found\r\n%RESTORE-Q-Logical file name? ");
