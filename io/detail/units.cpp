@@ -15,7 +15,8 @@ char buffers[max_file_units][stream_buffer_size];
 constexpr std::int32_t no_unit = INT32_MIN;
 struct Index {
     std::int32_t unit[max_file_units];
-    int top = 0;  // the slots from here on are all free
+    int top = 0;   // the slots from here on are all free
+    int last = 0;  // the slot found last
     constexpr Index() : unit{} {
         for (std::int32_t& u : unit) u = no_unit;
     }
@@ -42,9 +43,16 @@ bool is_console_unit(const Unit& u) {
 }
 
 Connection* connection_of(const Unit& u) {
-    if (!u.is_default)
+    if (!u.is_default) {
+        // A program works on one unit for many statements in a row (a
+        // recount reads a file through): its slot is looked at first.
+        if (in_use.unit[in_use.last] == u.number) return &table[in_use.last];
         for (int i = 0; i < in_use.top; ++i)
-            if (in_use.unit[i] == u.number) return &table[i];
+            if (in_use.unit[i] == u.number) {
+                in_use.last = i;
+                return &table[i];
+            }
+    }
     return is_console_unit(u) ? &console_connection() : nullptr;
 }
 
