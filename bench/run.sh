@@ -116,13 +116,16 @@ END {
     row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")
     printf "\nquestions per second (whole size): %.0f (floor %.0f); system calls per question: %.2f; catalogue reads: %d\n",
         questions / (ms[4, "questions"] / 1000), questions / (ms[4, "floor-questions"] / 1000), total / questions, creads
-    printf "\n| workload  | work unit | 1/4: ns per unit | 1/2 | whole | ratio to floor 1/4, 1/2, whole |\n|---|---|---|---|---|---|\n"
+    # Linear growth: the cost of each unit of work added from one size to
+    # the next stays the same (a fixed start-up cost is in every size).
+    printf "\n| workload | work at 1/4, 1/2, whole | program ms at 1/4, 1/2, whole | ns per unit added: 1/4 to 1/2, 1/2 to whole | ratio to floor at 1/4, 1/2, whole |\n|---|---|---|---|---|\n"
     split("pages questions recount", names, " ")
-    unit["pages"] = "line"; unit["questions"] = "entry read"; unit["recount"] = "record"
+    unit["pages"] = "lines"; unit["questions"] = "entries read"; unit["recount"] = "records"
     for (i = 1; i <= 3; ++i) {
         n = names[i]
-        printf "| %s | %s | %.1f | %.1f | %.1f | %.2f, %.2f, %.2f |\n", n, unit[n],
-            ms[1, n] * 1e6 / work[n, 1], ms[2, n] * 1e6 / work[n, 2], ms[4, n] * 1e6 / work[n, 4],
+        printf "| %s | %d, %d, %d %s | %.2f, %.2f, %.2f | %.1f, %.1f | %.2f, %.2f, %.2f |\n", n,
+            work[n, 1], work[n, 2], work[n, 4], unit[n], ms[1, n], ms[2, n], ms[4, n],
+            (ms[2, n] - ms[1, n]) * 1e6 / (work[n, 2] - work[n, 1]), (ms[4, n] - ms[2, n]) * 1e6 / (work[n, 4] - work[n, 2]),
             rm[1, n, "floor-" n], rm[2, n, "floor-" n], rm[4, n, "floor-" n]
     }
     printf "\n| program | peak memory | goal |\n|---|---|---|\n"
