@@ -38,6 +38,7 @@ enum class Data : std::uint8_t {
     catalogue,  // the catalogue itself, which is connected already
     device,     // a device name, which direct access refuses
     missing,
+    refused,  // a name that means no single file (several in other cases, a drive)
     unreadable,
     read_error,  // failed while it was being read
     present,
@@ -79,11 +80,6 @@ struct Catalogue {
 };
 
 std::string_view name_of(const Row& r) { return catalogue::chars_at(*r.rec, catalogue::entry::lfname); }
-
-std::string data_path(const Catalogue& c, std::string_view name) {
-    if (c.dir.empty() || name.front() == '/') return std::string(name);
-    return c.dir + "/" + std::string(name);
-}
 
 void check_header(Catalogue& c) {
     const std::int64_t whole = c.file.size / record_length;
@@ -195,8 +191,10 @@ void recount_all(Catalogue& c) {
         ReadOnlyFile f;
         std::string error;
         Data state = Data::present;
-        if (!open_read_only(data_path(c, rows[order[g]].name), f, error))
-            state = f.open_errno == ENOENT ? Data::missing : Data::unreadable;
+        if (!open_named(rows[order[g]].name, c.dir, f, error))
+            state = f.name_refused           ? Data::refused
+                    : f.open_errno == ENOENT ? Data::missing
+                                             : Data::unreadable;
         else if (f.device == c.file.device && f.inode == c.file.inode)
             state = Data::catalogue;
         for (std::int32_t k = g; k < end;) {
@@ -284,6 +282,12 @@ void check_entry(Catalogue& c, const Row& r) {
                     format("the data file %s does not exist: restore's open of the data file fails",
                            file.c_str()));
             break;
+        case Data::refused:
+            out.add(
+                "data-file-name-refused", r.record,
+                format("the data file %s means no single file (%s): restore's open of the data file fails",
+                       file.c_str(), r.data_error.c_str()));
+            break;
         case Data::unreadable:
         case Data::read_error:
             out.add("data-file-unreadable", r.record,
@@ -321,7 +325,7 @@ void check_entry(Catalogue& c, const Row& r) {
 void check_entries(Catalogue& c) {
     bool rewrites = false;
     for (std::int32_t i = 0; i < c.rows; ++i) rewrites = rewrites || (rows[i].reachable && rows[i].counted);
-    if (rewrites && ::access(c.path.c_str(), W_OK) != 0)
+    if (rewrites && ::access(c.file.path.c_str(), W_OK) != 0)
         c.findings.add(
             "catalogue-read-only", catalogue::header_record,
             "the catalogue cannot be written: restore ends with a write error at its first recount");
@@ -389,12 +393,12 @@ int report_catalogue(const std::string& path, Format f, std::ostream& out, std::
     Catalogue c;
     c.path = path;
     std::string error;
-    if (!open_read_only(path, c.file, error)) {
+    if (!open_named(path, {}, c.file, error)) {
         err << "talix-inspect: cannot read " << path << ": " << error << '\n';
         return 2;
     }
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) c.dir = path.substr(0, slash == 0 ? 1 : slash);
+    const std::size_t slash = c.file.path.rfind('/');
+    if (slash != std::string::npos) c.dir = c.file.path.substr(0, slash == 0 ? 1 : slash);
 
     const std::int64_t want = std::min<std::int64_t>(c.file.size, sizeof catalogue_records);
     const std::int64_t got = read_at(c.file, 0, catalogue_records, want);
