@@ -61,6 +61,7 @@ struct Row {
     std::string err = "";
     int status = 0;
     Setup setup = Setup::none;
+    std::vector<std::string> names = {"d.dat"};  // the page file is written under each
 };
 
 const std::string long_a = std::string(79, 'a');
@@ -104,6 +105,25 @@ const std::vector<Row> rows = {
      std::nullopt, console_ended, 1},
     {"input_ends_at_pause_line", "Continue ?\r\n$$$\r\n", "", banner + "\r\nContinue ?\r\n",
      banner + "\r\nContinue ?", console_ended, 1},
+    // Copied from the home system in upper case, or twice in other cases.
+    {"page_file_in_upper_case",
+     "Hello\r\n$$$\r\n",
+     "",
+     banner + "\r\n" + plain("Hello") + stop_after_plain,
+     std::nullopt,
+     "",
+     0,
+     Setup::none,
+     {"D.DAT"}},
+    {"page_file_in_two_other_cases",
+     "Hello\r\n$$$\r\n",
+     "",
+     banner + "\r\n",
+     std::nullopt,
+     report("F6412: OPEN(d.dat)", "invalid file name: several files differ from it only in case"),
+     1,
+     Setup::none,
+     {"D.DAT", "D.dat"}},
     {"page_file_missing", std::nullopt, "", banner + "\r\n", std::nullopt,
      report("F6416: OPEN(d.dat)", "file not found"), 1},
     {"page_file_unreadable", std::nullopt, "", banner + "\r\n", std::nullopt,
@@ -114,7 +134,8 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
 harness::Case case_of(const Row& r, Console console) {
     harness::Case c{.program = PROGRAM, .input = r.input, .console = console};
-    if (r.page) c.files = {{"d.dat", *r.page}};
+    if (r.page)
+        for (const std::string& name : r.names) c.files.emplace_back(name, *r.page);
     if (r.setup == Setup::read_only) c.read_only = {"d.dat"};
     if (r.setup == Setup::unreadable) {
         c.files = {{"d.dat", ""}};
