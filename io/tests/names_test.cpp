@@ -4,6 +4,7 @@
 // statement that takes a name.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,26 @@ std::int16_t open_status(Unit u, const io::OpenSpec& spec) {
     std::int16_t code = 99;
     io::open(u, io::status(code), spec);
     return code;
+}
+
+int refused_open_directory(const char*) { return -EACCES; }
+long failing_read_directory(int, char*, std::size_t) { return -EIO; }
+
+// A directory that cannot be read holds no file in another case: the name is
+// taken as it stands.
+TEST_F(Names, ADirectoryThatCannotBeRead) {
+    for (bool at_open : {true, false}) {
+        start();
+        make_disk();
+        if (at_open)
+            os.open_directory = refused_open_directory;
+        else
+            os.read_directory = failing_read_directory;
+        EXPECT_EQ(open_status(Unit{10}, {.file = "d.dat", .status = "OLD"}), error::file_not_found)
+            << at_open;
+        EXPECT_EQ(open_status(Unit{10}, {.file = "D.DAT", .status = "OLD"}), 0) << at_open;
+        end();
+    }
 }
 
 TEST_F(Names, EachStatusOnANameInAnotherCase) {
