@@ -233,5 +233,22 @@ TEST_F(Names, ADeviceAfterADirectoryPart) {
     EXPECT_FALSE(there("Data/con"));
 }
 
+TEST(NameRules, TheSameFileNameAndDevices) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } const cases[] = {
+        {"DATA\\X.DAT", "data/x.dat", true}, {"DATA\\  X.DAT", " data/x.dat", true},
+        {"TALIX.DRC", "talix.drc", true},    {"a b.dat", "ab.dat", false},
+        {"\xC9.DAT", "\xE9.DAT", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(io::same_file_name(c.a, c.b), c.same) << c.a << " / " << c.b;
+    for (const char* device : {"nul", "DATA\\NUL", "data/Con.txt", " prn "})
+        EXPECT_TRUE(io::is_device_name(device)) << device;
+    for (const char* file : {"NULL", "NUL\\X.DAT", "DATA\\CONS"})
+        EXPECT_FALSE(io::is_device_name(file)) << file;
+}
+
 }  // namespace
 }  // namespace io_test
