@@ -28,8 +28,10 @@ Match look_in(const char* path, std::string_view part) {
 }
 
 // The part path[at, stop) as its directory spells it; path[0, at) is that
-// directory, found already.
+// directory, found already. A part longer than any name the layer takes
+// (only a path given to talix-inspect has one) is taken as it stands.
 Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop) {
+    if (stop - at > max_name_length) return Match::Kind::none;
     Name part;
     part.assign({path.data() + at, stop - at});
     path[at] = '\0';

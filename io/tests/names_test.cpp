@@ -28,6 +28,7 @@ class Names : public FileLayer {
 
 void Names::make_disk() {
     mkdir("Data", 0755);
+    mkdir(std::string(79, 'x').c_str(), 0755);
     make("D.DAT", "upper\r\n");
     make("Twin.dat", "");
     make("TWIN.DAT", "");
@@ -48,7 +49,7 @@ TEST_F(Names, WhichFileANameMeans) {
         std::string name;
         std::string_view directory;
         Lookup lookup;
-        std::string_view path;  // for found and absent
+        std::string path;  // for found and absent
     } const cases[] = {
         {"D.DAT", "", Lookup::found, "D.DAT"},
         {"d.dat", "", Lookup::found, "D.DAT"},
@@ -67,6 +68,10 @@ TEST_F(Names, WhichFileANameMeans) {
         // Only the ASCII letters have cases: a code page's letters do not.
         {"\xE9.DAT", "", Lookup::absent, "\xE9.DAT"},
         {"\xC9.dat", "", Lookup::found, "\xC9.DAT"},
+        // A part longer than a name is never matched in another case, not
+        // even by its first 79 characters.
+        {std::string(79, 'X') + "\\D.DAT", "", Lookup::absent, std::string(79, 'x') + "/D.DAT"},
+        {std::string(80, 'X') + "\\D.DAT", "", Lookup::absent, std::string(80, 'X') + "/D.DAT"},
         {"C:D.DAT", "", Lookup::refused, ""},
         {"c:\\DATA\\POOL.SAV", "", Lookup::refused, ""},
         {"\\\\server\\D.DAT", "", Lookup::refused, ""},
@@ -74,7 +79,7 @@ TEST_F(Names, WhichFileANameMeans) {
     start();
     make_disk();
     for (const Case& c : cases) {
-        char path[100];
+        char path[200];
         io::FileOnDisk f = io::find_file(c.name, path, c.directory);
         EXPECT_EQ(f.lookup, c.lookup) << '"' << c.name << '"';
         if (c.lookup == Lookup::found || c.lookup == Lookup::absent) {
