@@ -183,7 +183,8 @@ struct FileOnDisk {
     std::string_view why;   // ambiguous and refused: the reason, as the layer reports it
 };
 // `directory` (none: the current one) is put before a name that does not
-// begin with a separator; `into` must hold the two and two bytes more.
+// begin with a separator; `into` must hold the directory, the name and two
+// bytes more.
 FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory = {});
 
 // The longest record a file may have, in bytes.

@@ -12,6 +12,7 @@ using platform::os;
 namespace {
 
 constexpr std::string_view name_too_long = "invalid file name: too long";
+constexpr std::string_view several_in_case = "invalid file name: several files differ from it only in case";
 char entries[8192];  // one read of a directory's names
 
 // What the directory `path` holds for `part`; an unreadable directory holds

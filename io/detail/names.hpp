@@ -44,8 +44,6 @@ std::size_t normalized(std::string_view name, char* into);
 // network name), or empty when it can.
 std::string_view unmappable(std::string_view name);
 
-inline constexpr std::string_view several_in_case = "invalid file name: several files differ from it only in case";
-
 // The entries of a directory that one part of a name meets: an entry of
 // exactly that spelling, else the entries equal to it in any case.
 struct Match {
