@@ -9,6 +9,7 @@
 
 #include "inspect/read_only_file.hpp"
 #include "io/io.hpp"
+#include "io/words.hpp"
 #include "restore/catalogue_format.hpp"
 
 namespace inspect {
@@ -140,9 +141,7 @@ void find_reachable(Catalogue& c) {
 // One pass over the first words of records 1 .. records of length `length`.
 bool count_flags(const ReadOnlyFile& f, std::int64_t length, std::int32_t records) {
     flagged_before[0] = 0;
-    auto flag_at = [](const char* p) {
-        return static_cast<unsigned char>(p[0]) == 0xFF && static_cast<unsigned char>(p[1]) == 0xFF;
-    };
+    auto flag_at = [](const char* p) { return catalogue::flagged(io::load_word(p)); };
     if (length >= read_whole_below) {
         for (std::int32_t r = 1; r <= records; ++r) {
             char w[2];
