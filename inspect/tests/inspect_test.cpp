@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "harness.hpp"
-#include "inspect/json_shape.hpp"
+#include "inspect/tests/json_shape.hpp"
 #include "pool/layout.hpp"
 #include "restore/fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "inspect/json_shape.hpp"
+#include "inspect/tests/json_shape.hpp"
 
 #include <cstdlib>
 
