@@ -1,116 +1,10 @@
 #include "inspect/tests/json_shape.hpp"
 
-#include <cstdlib>
+#include <set>
 
 namespace json_shape {
 
 namespace {
-
-struct Reader {
-    const std::string& t;
-    std::size_t i = 0;
-    std::string error;
-
-    void space() {
-        while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\t' || t[i] == '\r')) ++i;
-    }
-    bool fail(const std::string& what) {
-        if (error.empty()) error = what + " at offset " + std::to_string(i);
-        return false;
-    }
-    bool literal(const char* word) {
-        std::string w(word);
-        if (t.compare(i, w.size(), w) != 0) return fail("bad literal");
-        i += w.size();
-        return true;
-    }
-    bool str(std::string& out) {
-        if (i >= t.size() || t[i] != '"') return fail("string expected");
-        ++i;
-        while (i < t.size() && t[i] != '"') {
-            auto c = static_cast<unsigned char>(t[i]);
-            if (c < 0x20 || c > 0x7E) return fail("raw byte in string");
-            if (c == '\\') {
-                if (++i >= t.size()) return fail("bad escape");
-                char e = t[i];
-                if (e == 'u') {
-                    if (i + 4 >= t.size()) return fail("bad \\u");
-                    out += static_cast<char>(std::strtol(t.substr(i + 1, 4).c_str(), nullptr, 16));
-                    i += 4;
-                } else if (e == '"' || e == '\\' || e == '/') {
-                    out += e;
-                } else {
-                    return fail("bad escape");
-                }
-            } else {
-                out += static_cast<char>(c);
-            }
-            ++i;
-        }
-        if (i >= t.size()) return fail("unterminated string");
-        ++i;
-        return true;
-    }
-    bool value(Value& v) {
-        space();
-        if (i >= t.size()) return fail("value expected");
-        char c = t[i];
-        if (c == '{') {
-            v.type = Value::object;
-            ++i;
-            space();
-            if (i < t.size() && t[i] == '}') return ++i, true;
-            for (;;) {
-                space();
-                std::string k;
-                if (!str(k)) return false;
-                space();
-                if (i >= t.size() || t[i] != ':') return fail("':' expected");
-                ++i;
-                if (v.members.count(k)) return fail("key twice: " + k);
-                if (!value(v.members[k])) return false;
-                space();
-                if (i < t.size() && t[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < t.size() && t[i] == '}') return ++i, true;
-                return fail("',' or '}' expected");
-            }
-        }
-        if (c == '[') {
-            v.type = Value::array;
-            ++i;
-            space();
-            if (i < t.size() && t[i] == ']') return ++i, true;
-            for (;;) {
-                v.items.emplace_back();
-                if (!value(v.items.back())) return false;
-                space();
-                if (i < t.size() && t[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (i < t.size() && t[i] == ']') return ++i, true;
-                return fail("',' or ']' expected");
-            }
-        }
-        if (c == '"') {
-            v.type = Value::string;
-            return str(v.s);
-        }
-        if (c == 't') return v.type = Value::boolean, v.b = true, literal("true");
-        if (c == 'f') return v.type = Value::boolean, v.b = false, literal("false");
-        if (c == 'n') return v.type = Value::null, literal("null");
-        std::size_t start = i;
-        if (i < t.size() && t[i] == '-') ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        if (i == start || (i == start + 1 && t[start] == '-')) return fail("value expected");
-        v.type = Value::number;
-        v.n = std::strtoll(t.substr(start, i - start).c_str(), nullptr, 10);
-        return true;
-    }
-};
 
 const char* type_name(Shape::Type t) {
     switch (t) {
@@ -134,15 +28,33 @@ Shape finding(const char* where) {
 
 }  // namespace
 
-bool parse(const std::string& text, Value& v, std::string& error) {
-    Reader r{text, 0, {}};
-    if (!r.value(v)) {
-        error = r.error;
+bool parse(const std::string& text, nlohmann::json& v, std::string& error) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 || c > 0x7E) && c != '\n') {
+            error = "a byte outside plain ASCII at offset " + std::to_string(i);
+            return false;
+        }
+    }
+    // The parser keeps the last of two equal keys; the callback sees each.
+    std::vector<std::set<std::string>> keys;
+    std::string twice;
+    auto each_key = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::object_start) keys.emplace_back();
+        if (event == nlohmann::json::parse_event_t::object_end) keys.pop_back();
+        if (event == nlohmann::json::parse_event_t::key &&
+            !keys.back().insert(parsed.get<std::string>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    try {
+        v = nlohmann::json::parse(text, each_key);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = e.what();
         return false;
     }
-    r.space();
-    if (r.i != text.size()) {
-        error = "text behind the value";
+    if (!twice.empty()) {
+        error = "key twice: " + twice;
         return false;
     }
     return true;
@@ -222,27 +134,24 @@ Shape pages_report() {
     });
 }
 
-std::string check(const Value& v, const Shape& s, const std::string& where) {
-    if (v.type == Value::null) return s.nullable ? "" : where + ": null";
-    const bool right = (s.type == Shape::integer && v.type == Value::number) ||
-                       (s.type == Shape::string && v.type == Value::string) ||
-                       (s.type == Shape::boolean && v.type == Value::boolean) ||
-                       (s.type == Shape::object && v.type == Value::object) ||
-                       (s.type == Shape::array && v.type == Value::array);
+std::string check(const nlohmann::json& v, const Shape& s, const std::string& where) {
+    if (v.is_null()) return s.nullable ? "" : where + ": null";
+    const bool right = (s.type == Shape::integer && v.is_number_integer()) ||
+                       (s.type == Shape::string && v.is_string()) ||
+                       (s.type == Shape::boolean && v.is_boolean()) ||
+                       (s.type == Shape::object && v.is_object()) || (s.type == Shape::array && v.is_array());
     if (!right) return where + ": not " + type_name(s.type);
     if (s.type == Shape::object) {
         for (const auto& [k, m] : s.members) {
-            auto it = v.members.find(k);
-            if (it == v.members.end()) return where + ": no key " + k;
-            if (std::string e = check(it->second, m, where + "." + k); !e.empty()) return e;
+            if (!v.contains(k)) return where + ": no key " + k;
+            if (std::string e = check(v.at(k), m, where + "." + k); !e.empty()) return e;
         }
-        for (const auto& kv : v.members)
-            if (!s.members.count(kv.first)) return where + ": key not documented: " + kv.first;
+        for (const auto& [k, ignored] : v.items())
+            if (!s.members.count(k)) return where + ": key not documented: " + k;
     }
     if (s.type == Shape::array)
-        for (std::size_t i = 0; i < v.items.size(); ++i)
-            if (std::string e = check(v.items[i], s.element[0], where + "[" + std::to_string(i) + "]");
-                !e.empty())
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (std::string e = check(v[i], s.element[0], where + "[" + std::to_string(i) + "]"); !e.empty())
                 return e;
     return "";
 }
