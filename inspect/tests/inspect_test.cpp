@@ -637,6 +637,47 @@ TEST(InspectPages, EachFindingIsFoundAtItsLine) {
     }
 }
 
+// ---------------------------------------------------------------- the report against demo
+
+// Takes `text` out of what demo wrote, from `at` on: only blanks and line
+// ends may come before it.
+bool take(const std::string& out, std::size_t& at, const std::string& text) {
+    const std::size_t found = out.find(text, at);
+    if (found == std::string::npos || out.find_first_not_of(" \r\n", at) < found) return false;
+    at = found + text.size();
+    return true;
+}
+
+// The report reads the text lines itself; demo reads them through the layer.
+// What demo writes must be its banner, the line texts of the report in their
+// order, and its stop message when there is an end line, with nothing but
+// blanks and line ends around them.
+TEST(InspectPages, ShowsTheLinesDemoShows) {
+    for (const PagesCase& c : pages_cases) {
+        SCOPED_TRACE(c.what);
+        const Files files = {{"d.dat", c.bytes}};
+        nlohmann::json report;
+        std::string error;
+        ASSERT_TRUE(json_shape::parse(inspect({"pages", "--json"}, files).out, report, error)) << error;
+        std::string answers;
+        for (int i = 0; i < report.at("pauses"); ++i) answers += "\r\n";
+        const harness::Result demo = harness::run({.program = DEMO, .files = files, .input = answers});
+        const bool ends = !report.at("end_line").is_null();
+        EXPECT_EQ(demo.status, ends ? 0 : 1) << demo.err;
+
+        std::size_t at = 0;
+        ASSERT_TRUE(take(demo.out, at, "This is a demo version of an expert system TALIX"));
+        for (const nlohmann::json& line : report.at("lines"))
+            ASSERT_TRUE(take(demo.out, at, line.at("shown")))
+                << "line " << line.at("line") << " " << line.at("shown") << " in "
+                << harness::visible(demo.out);
+        if (ends) {
+            ASSERT_TRUE(take(demo.out, at, "Kraj demo programa."));
+        }
+        EXPECT_EQ(demo.out.find_first_not_of(" \r\n", at), std::string::npos) << harness::visible(demo.out);
+    }
+}
+
 // ---------------------------------------------------------------- the reader of the reports
 
 TEST(InspectJson, TheReportsAreReadStrictly) {
