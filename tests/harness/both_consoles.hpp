@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -17,11 +18,13 @@ inline void PrintTo(Console c, std::ostream* os) { *os << (c == Console::termina
 
 inline auto both_consoles() { return testing::Values(Console::terminal, Console::pipes); }
 
-// "<row>_terminal" or "<row>_pipes".
+// "<row>_terminal" or "<row>_pipes", a '-' of the row's name written '_'.
 template <class Row>
 std::string row_and_console(const testing::TestParamInfo<std::tuple<Row, Console>>& info) {
     const auto& [row, console] = info.param;
-    return row.name + (console == Console::terminal ? "_terminal" : "_pipes");
+    std::string name = row.name + (console == Console::terminal ? "_terminal" : "_pipes");
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 // The console output a row expects: its `pipe_out` through pipes when it has
