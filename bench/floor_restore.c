@@ -50,7 +50,9 @@ static int holds(const char* entry, const char* key) {
 
 static int16_t word_at(const char* p) { return (int16_t)((unsigned char)p[0] | (unsigned char)p[1] << 8); }
 
+/* Opened as the layer opens a file: its name looked up first. */
 static int open_checked(const char* name, struct stat* st) {
+    if (stat(name, st) < 0) fail();
     int fd = open(name, O_RDWR | O_CLOEXEC);
     if (fd < 0 || fstat(fd, st) < 0) fail();
     return fd;
