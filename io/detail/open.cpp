@@ -12,6 +12,25 @@ namespace io::detail {
 
 using platform::os;
 
+std::int16_t open_error(int result, OpenStatus status) {
+    switch (-result) {
+        case ENOENT:
+            return error::file_not_found;
+        case EEXIST:
+            return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
+        case EMFILE:
+        case ENFILE:
+            return error::too_many_open_files;
+        case ENAMETOOLONG:
+        case ENOTDIR:
+        case ELOOP:
+        case EINVAL:
+            return error::bad_file_name;
+        default:
+            return error::access_denied;
+    }
+}
+
 namespace {
 
 constexpr std::int32_t min_unit = -32767, max_unit = 32767;
@@ -32,25 +51,6 @@ struct Request {
     std::int32_t blocksize = 1024;
     Device device = Device::none;
 };
-
-std::int16_t open_error(int result, OpenStatus status) {
-    switch (-result) {
-        case ENOENT:
-            return error::file_not_found;
-        case EEXIST:
-            return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
-        case EMFILE:
-        case ENFILE:
-            return error::too_many_open_files;
-        case ENAMETOOLONG:
-        case ENOTDIR:
-        case ELOOP:
-        case EINVAL:
-            return error::bad_file_name;
-        default:
-            return error::access_denied;
-    }
-}
 
 bool access_refused(int result) {
     return result == -EACCES || result == -EPERM || result == -EROFS || result == -EISDIR ||

@@ -7,6 +7,7 @@
 #include "io/detail/close.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/names.hpp"
+#include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 
 namespace io::detail {
@@ -111,7 +112,9 @@ namespace io {
 using namespace detail;
 
 void begin(int argc, char** argv) {
-    os.ignore_broken_pipe();
+    // The null device could not stand in for a closed console: end before
+    // any file is opened.
+    if (int r = os.start_up(); r < 0) terminate(open_error(r, OpenStatus::old), Verb::open, null_device);
     keep_arguments(argc, argv);
     start_console();
 }

@@ -12,6 +12,7 @@ namespace io::detail {
 
 inline constexpr std::string_view layer_stop_message = "Stop - Program terminated.";
 inline constexpr int error_status = 1;
+inline constexpr std::string_view null_device = "NUL";
 
 // Closes every unit still connected and ends an open console line.
 void close_everything();
