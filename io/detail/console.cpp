@@ -149,7 +149,7 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (!line.ended && !line.had_cr) {
         // NUL bytes at the very end of the input are not part of the line.
         if (line.last_data == 0) return error::end_of_file;
-        kept = std::min(kept, line.data_end);
+        kept = static_cast<std::int32_t>(std::min<std::int64_t>(kept, line.data_end));
         last = line.last_data;
     }
     if (last == ctrl_z) return error::end_of_file;
