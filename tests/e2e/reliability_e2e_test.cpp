@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -145,6 +146,11 @@ class Surroundings : public testing::TestWithParam<Row> {};
 
 TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
     const Row& row = GetParam();
+    // A wrapper such as valgrind stands between the harness and the program:
+    // its log file takes a closed descriptor, its own writes meet the limit
+    // first. Those rows would test the wrapper.
+    if ((!row.closed.empty() || !row.limits.empty()) && std::getenv("TALIX_TEST_WRAPPER"))
+        GTEST_SKIP() << "the surroundings are the wrapper's";
     harness::Result r = harness::run({.program = row.program,
                                       .args = row.args,
                                       .files = {row.files.begin(), row.files.end()},
