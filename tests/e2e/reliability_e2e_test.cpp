@@ -68,6 +68,11 @@ Files catalogue() {
 }
 const std::uint64_t before_late_count = 100;  // LATE's nflag is bytes 106 and 107
 
+// The end of input at the first question: the success record continues the
+// question's line, its carriage control shown, as through any pipe.
+const std::string restore_ends_at_once =
+    "%RESTORE-Q-Logical file name? 0%RESTORE-S-Successfull completion of work\r\n";
+
 // demo: a plain line, a pause line, the end line.
 const Files pages = {{"d.dat", "Welcome.\r\nContinue ?\r\n$$$\r\n"}};
 
@@ -80,6 +85,7 @@ struct Row {
     std::vector<int> closed = {};
     std::string out_file = {};
     std::vector<harness::Limit> limits = {};
+    std::optional<std::string> out = std::nullopt;  // standard output, where a row looks at it
     std::string err = {};
     int status = 0;
     std::optional<Files> after = std::nullopt;  // every file afterwards; none: `files` unchanged
@@ -107,7 +113,8 @@ std::vector<Row> rows() {
          .status = 1},
         {.name = "memtes_all_closed", .program = MEMTES, .files = memtes_asks, .closed = {in, out, err},
          .status = 1},
-        {.name = "restore_input_closed", .program = RESTORE, .files = catalogue(), .closed = {in}},
+        {.name = "restore_input_closed", .program = RESTORE, .files = catalogue(), .closed = {in},
+         .out = restore_ends_at_once},
         {.name = "restore_output_closed", .program = RESTORE, .files = catalogue(), .input = "ABC\nXYZ\n\n",
          .closed = {out}},
         {.name = "restore_error_closed", .program = RESTORE, .files = catalogue(), .input = "ABC\nMISS\n",
@@ -159,6 +166,9 @@ TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
                                       .closed = row.closed,
                                       .limits = row.limits});
     ASSERT_FALSE(r.timed_out);
+    if (row.out) {
+        EXPECT_EQ(harness::visible(r.out), harness::visible(*row.out));
+    }
     EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
     EXPECT_EQ(r.status, row.status);
     EXPECT_EQ(r.files, row.after.value_or(row.files));
