@@ -84,6 +84,7 @@ struct Row {
     std::vector<std::string> args = {};
     std::vector<int> closed = {};
     std::string out_file = {};
+    bool out_reader_gone = false;
     std::vector<harness::Limit> limits = {};
     std::optional<std::string> out = std::nullopt;  // standard output, where a row looks at it
     std::string err = {};
@@ -134,13 +135,16 @@ std::vector<Row> rows() {
         {.name = "demo_file_size_limit", .program = DEMO, .files = pages, .input = "\n", .out_file = "o.txt",
          .limits = {file_size(10)}, .err = console_full, .status = 1, .after = demo_in_part},
 
-        // Standard output on a full device: reported however little was written.
+        // Standard output on a full device or on a pipe no one reads: reported
+        // however little was written.
         {.name = "memtes_output_full", .program = MEMTES, .files = memtes_saves, .out_file = "/dev/full",
          .err = console_full, .status = 1, .after = saved},
         {.name = "restore_output_full", .program = RESTORE, .files = catalogue(), .input = "LATE\n\n",
          .out_file = "/dev/full", .err = console_full, .status = 1},
         {.name = "demo_output_full", .program = DEMO, .files = pages, .input = "\n", .out_file = "/dev/full",
          .err = console_full, .status = 1},
+        {.name = "demo_output_no_one_reads", .program = DEMO, .files = pages, .input = "\n",
+         .out_reader_gone = true, .err = report(6421, "WRITE(CON"), .status = 1},
         {.name = "inspect_output_full", .program = INSPECT, .files = pages, .args = {"pages"},
          .out_file = "/dev/full", .err = "talix-inspect: cannot write to standard output\n", .status = 2},
         {.name = "inspect_help_output_full", .program = INSPECT, .files = {}, .args = {"--help"},
@@ -163,6 +167,7 @@ TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,
                                       .out_file = row.out_file,
+                                      .out_reader_gone = row.out_reader_gone,
                                       .closed = row.closed,
                                       .limits = row.limits});
     ASSERT_FALSE(r.timed_out);
