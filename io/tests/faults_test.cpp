@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
@@ -249,6 +250,29 @@ TEST_F(Faults, AFailedConsoleIsAFailedExitEvenWhenTheReportCannotBeWritten) {
     os.write = refused_write;
     EXPECT_EQ(exit_of([] { io::testing::finish(); }), 1);
     EXPECT_EQ(err(), "");
+}
+
+}  // namespace
+}  // namespace io_test
+
+namespace io_test {
+namespace {
+
+int start_up_failure = 0;
+int failing_start_up() { return start_up_failure; }
+
+// When the null device cannot stand in for a closed standard descriptor,
+// the program ends before it opens any file, the report naming the device.
+TEST_F(Faults, AStartUpThatCannotMendTheConsole) {
+    for (const auto& [failure, code] : {std::pair{-ENOENT, error::file_not_found},
+                                        {-EACCES, error::access_denied},
+                                        {-EMFILE, error::too_many_open_files}}) {
+        start();
+        start_up_failure = failure;
+        os.start_up = failing_start_up;
+        EXPECT_EQ(exit_of([] { io::begin(0, nullptr); }), 1) << failure;
+        EXPECT_EQ(visible(err()), visible(report(code, "OPEN", "NUL"))) << failure;
+    }
 }
 
 }  // namespace
