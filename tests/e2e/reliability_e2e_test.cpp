@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz.hpp"
 #include "harness.hpp"
 #include "io/errors.hpp"
 #include "restore/fixture.hpp"
@@ -153,15 +156,17 @@ std::vector<Row> rows() {
     // clang-format on
 }
 
+// A wrapper such as valgrind stands between the harness and the program: its
+// log file takes a closed descriptor, its own writes meet the limit first.
+// Runs with those surroundings would test the wrapper.
+bool wrapped() { return std::getenv("TALIX_TEST_WRAPPER") != nullptr; }
+constexpr const char* wrapped_why = "the surroundings are the wrapper's";
+
 class Surroundings : public testing::TestWithParam<Row> {};
 
 TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
     const Row& row = GetParam();
-    // A wrapper such as valgrind stands between the harness and the program:
-    // its log file takes a closed descriptor, its own writes meet the limit
-    // first. Those rows would test the wrapper.
-    if ((!row.closed.empty() || !row.limits.empty()) && std::getenv("TALIX_TEST_WRAPPER"))
-        GTEST_SKIP() << "the surroundings are the wrapper's";
+    if ((!row.closed.empty() || !row.limits.empty()) && wrapped()) GTEST_SKIP() << wrapped_why;
     harness::Result r = harness::run({.program = row.program,
                                       .args = row.args,
                                       .files = {row.files.begin(), row.files.end()},
@@ -181,5 +186,57 @@ TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Surroundings, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& i) { return i.param.name; });
+
+// Every seed of the programs' fuzz corpora, run with each of fds 0, 1 and 2
+// closed and no console input: every file stays byte for byte as it was
+// (memtes may add a save file that was not there), and the program ends by
+// a stop, a normal end or the error termination.
+struct Corpus {
+    const char* program;
+    const char* path;
+    bool may_add_files;
+};
+
+std::vector<std::filesystem::path> seeds(const char* program) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(CORPUS) / program))
+        found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The files of a seed that the harness can create in its scratch directory.
+Files seed_files(const std::filesystem::path& seed) {
+    const std::string bytes = slurp(seed.c_str());
+    Files files;
+    for (auto& [name, content] :
+         fuzz::program_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).files)
+        if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos)
+            files[name] = content;
+    return files;
+}
+
+TEST(ClosedDescriptors, EveryCorpusSeedLeavesItsFilesAsTheyWere) {
+    if (wrapped()) GTEST_SKIP() << wrapped_why;
+    for (const Corpus& c :
+         {Corpus{"memtes", MEMTES, true}, {"restore", RESTORE, false}, {"demo", DEMO, false}}) {
+        for (const std::filesystem::path& seed : seeds(c.program)) {
+            const Files files = seed_files(seed);
+            for (int fd : {in, out, err}) {
+                harness::Result r =
+                    harness::run({.program = c.path, .files = {files.begin(), files.end()}, .closed = {fd}});
+                const std::string what = std::string(c.program) + " " + seed.filename().string() + ", fd " +
+                                         std::to_string(fd) + " closed";
+                ASSERT_FALSE(r.timed_out) << what;
+                EXPECT_TRUE(r.status == 0 || r.status == 1) << what << ": status " << r.status;
+                for (const auto& [name, content] : files)
+                    EXPECT_EQ(r.files[name], content) << what << ": " << name;
+                if (!c.may_add_files) {
+                    EXPECT_EQ(r.files.size(), files.size()) << what;
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
