@@ -27,12 +27,12 @@ using Files = std::map<std::string, std::string>;
 
 enum : int { in = 0, out = 1, err = 2 };
 
-std::string report(int number, const std::string& statement) {
-    return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + ")\r\n- " +
+std::string report(int number, const std::string& statement, const std::string& file) {
+    return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + "(" + file + ")\r\n- " +
            std::string(io::message(number)) + "\r\n";
 }
-const std::string console_ended = report(6501, "READ(CON");
-const std::string console_full = report(6422, "WRITE(CON");
+const std::string console_ended = report(6501, "READ", "CON");
+const std::string console_full = report(6422, "WRITE", "CON");
 
 std::string slurp(const char* path) {
     std::ifstream f(path, std::ios::binary);
@@ -110,10 +110,11 @@ std::vector<Row> rows() {
     return {
         // A closed standard input is the end of input, a closed output or
         // error loses only what was written to it.
-        {.name = "memtes_input_closed", .program = MEMTES, .files = memtes_asks, .closed = {in}, .err = console_ended, .status = 1},
+        {.name = "memtes_input_closed", .program = MEMTES, .files = memtes_asks, .closed = {in},
+         .err = console_ended, .status = 1},
         {.name = "memtes_output_closed", .program = MEMTES, .files = memtes_asks, .input = "n\n",
          .closed = {out}},
-        {.name = "memtes_error_closed", .program = MEMTES, .files = memtes_asks, .input = "", .closed = {err},
+        {.name = "memtes_error_closed", .program = MEMTES, .files = memtes_asks, .closed = {err},
          .status = 1},
         {.name = "memtes_all_closed", .program = MEMTES, .files = memtes_asks, .closed = {in, out, err},
          .status = 1},
@@ -124,17 +125,19 @@ std::vector<Row> rows() {
         {.name = "restore_error_closed", .program = RESTORE, .files = catalogue(), .input = "ABC\nMISS\n",
          .closed = {err}, .status = 1},
         {.name = "restore_all_closed", .program = RESTORE, .files = catalogue(), .closed = {in, out, err}},
-        {.name = "demo_input_closed", .program = DEMO, .files = pages, .closed = {in}, .err = console_ended, .status = 1},
+        {.name = "demo_input_closed", .program = DEMO, .files = pages, .closed = {in}, .err = console_ended,
+         .status = 1},
         {.name = "demo_output_closed", .program = DEMO, .files = pages, .input = "\n", .closed = {out}},
-        {.name = "demo_error_closed", .program = DEMO, .files = pages, .input = "", .closed = {err}, .status = 1},
+        {.name = "demo_error_closed", .program = DEMO, .files = pages, .closed = {err}, .status = 1},
         {.name = "demo_all_closed", .program = DEMO, .files = pages, .closed = {in, out, err}, .status = 1},
 
         // A file-size limit: the write that passes it is a full disk.
         {.name = "memtes_file_size_limit", .program = MEMTES, .files = memtes_saves,
-         .limits = {file_size(1000)}, .err = report(6422, "WRITE(POOL.SAV"), .status = 1,
+         .limits = {file_size(1000)}, .err = report(6422, "WRITE", "POOL.SAV"), .status = 1,
          .after = saved_in_part},
-        {.name = "restore_file_size_limit", .program = RESTORE, .files = catalogue(), .input = "ABC\nLATE\n",
-         .limits = {file_size(before_late_count)}, .err = report(6422, "WRITE(TALIX.DRC"), .status = 1},
+        {.name = "restore_file_size_limit", .program = RESTORE, .files = catalogue(),
+         .input = "ABC\nLATE\n", .limits = {file_size(before_late_count)},
+         .err = report(6422, "WRITE", "TALIX.DRC"), .status = 1},
         {.name = "demo_file_size_limit", .program = DEMO, .files = pages, .input = "\n", .out_file = "o.txt",
          .limits = {file_size(10)}, .err = console_full, .status = 1, .after = demo_in_part},
 
@@ -147,7 +150,7 @@ std::vector<Row> rows() {
         {.name = "demo_output_full", .program = DEMO, .files = pages, .input = "\n", .out_file = "/dev/full",
          .err = console_full, .status = 1},
         {.name = "demo_output_no_one_reads", .program = DEMO, .files = pages, .input = "\n",
-         .out_reader_gone = true, .err = report(6421, "WRITE(CON"), .status = 1},
+         .out_reader_gone = true, .err = report(6421, "WRITE", "CON"), .status = 1},
         {.name = "inspect_output_full", .program = INSPECT, .files = pages, .args = {"pages"},
          .out_file = "/dev/full", .err = "talix-inspect: cannot write to standard output\n", .status = 2},
         {.name = "inspect_help_output_full", .program = INSPECT, .files = {}, .args = {"--help"},
