@@ -40,7 +40,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
         // other descriptor is the connection's own, whatever its number.
         if (c.target == Target::file || c.stream.fd != platform::standard_error) os.close(c.stream.fd);
         if (c.target == Target::file && status == CloseStatus::remove) {
-            int r = os.remove(c.name.text);
+            int r = os.remove(c.path.text);
             if (r == -EACCES || r == -EPERM || r == -EBUSY || r == -EROFS) e = error::delete_refused;
         }
     }

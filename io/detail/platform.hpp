@@ -39,6 +39,11 @@ struct Calls {
     // ending the process by a signal. 0, or a negative errno.
     int (*start_up)();
     void (*exit)(int status);  // never returns
+    // A directory's entries, read in turn: each read fills `buf` with whole
+    // names, each ended by a NUL, and gives their bytes, 0 after the last.
+    // The handle is given back with `close`.
+    int (*open_directory)(const char* path);
+    long (*read_directory)(int handle, char* buf, std::size_t n);
 };
 
 extern Calls os;

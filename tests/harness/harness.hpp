@@ -3,7 +3,9 @@
 //
 // Each run, in five steps:
 //  1. write the files: a scratch directory made with mkdtemp under /tmp receives `files` (mode
-//     0666, or 0444 for the names in `read_only`, 0000 for those in `unreadable`);
+//     0666, or 0444 for the names in `read_only`, 0000 for those in `unreadable`); a name
+//     "sub/name" is a file in the directory "sub", which is made first, and a name "sub/" the
+//     directory alone;
 //  2. open the console: pipes or a pseudo-terminal (below), and the surroundings asked for;
 //  3. launch: the child starts in the scratch directory with a fixed environment
 //     (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022, default signal dispositions, a session
@@ -11,9 +13,9 @@
 //     user and group nobody (65534), so that read-only files really are read-only for it (the
 //     scratch directory is then 0777 and the program's path must be executable by that user);
 //  4. pump: `input` is fed and standard output and error are read until the child lets go of them;
-//  5. reap: the exit status is taken, every regular file left at the top level of the scratch
-//     directory is collected in `Result::files` (subdirectories are not looked into), and the
-//     directory is removed.
+//  5. reap: the exit status is taken, every regular file left in the scratch directory is
+//     collected in `Result::files`, and every directory with an empty value, named as in `files`
+//     ("sub/", "sub/name"); then the directory is removed.
 //
 // Console::pipes
 //   Standard input, output and error are three pipes. `input` is written to standard input, then
@@ -103,7 +105,7 @@ struct Result {
     std::string err;                           // every byte written to standard error
     int status = -1;                           // exit status; 128+signal if killed by a signal
     bool timed_out = false;                    // the hang guard killed the program
-    std::map<std::string, std::string> files;  // every regular file left in the scratch dir, name -> bytes
+    std::map<std::string, std::string> files;  // every file and directory left in the scratch dir
 };
 
 inline constexpr std::chrono::milliseconds default_guard{20000};
