@@ -15,5 +15,3 @@ if(TALIX_OPTIMISED)
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
 endif()
-
-target_compile_definitions(talix_inspect PRIVATE TALIX_VERSION="${PROJECT_VERSION}")
