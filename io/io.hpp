@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "io/chars.hpp"
 #include "io/errors.hpp"
@@ -109,36 +110,61 @@ std::int16_t rewind(Unit, Handling);
 constexpr Handling by(StatusVar s) { return {Handling::Kind::status, s.var}; }
 constexpr Handling by(EndBranch) { return {Handling::Kind::end_branch}; }
 constexpr Handling by(ErrorBranch) { return {Handling::Kind::error_branch}; }
+
+// A value of another type is refused with one sentence rather than with
+// every constructor of Out or In that does not fit.
+template <class V>
+Out out(const V& v) {
+    constexpr bool takes = std::is_constructible_v<Out, const V&>;
+    static_assert(takes,
+                  "io::write takes std::int16_t, std::int32_t, text (const char*, std::string_view, "
+                  "io::Chars<N>) or io::bytes_of(...)");
+    if constexpr (takes)
+        return Out(v);
+    else
+        return Out(std::int16_t{});
+}
+template <class V>
+In in(V& v) {
+    constexpr bool takes = std::is_constructible_v<In, V&>;
+    static_assert(takes,
+                  "io::read fills std::int16_t, std::int32_t or io::Chars<N> variables, or "
+                  "io::bytes_into(...)");
+    if constexpr (takes)
+        return In(v);
+    else
+        return bytes_into(nullptr, 0);
+}
 }  // namespace detail
 
 template <class... V>
 void write(Place p, Form f, const V&... v) {
-    detail::write(p, {}, f, {Out(v)...});
+    detail::write(p, {}, f, {detail::out(v)...});
 }
 template <class... V>
 void write(Place p, StatusVar s, Form f, const V&... v) {
-    detail::write(p, detail::by(s), f, {Out(v)...});
+    detail::write(p, detail::by(s), f, {detail::out(v)...});
 }
 template <class... V>
 Outcome write(Place p, ErrorBranch b, Form f, const V&... v) {
-    return {detail::write(p, detail::by(b), f, {Out(v)...})};
+    return {detail::write(p, detail::by(b), f, {detail::out(v)...})};
 }
 
 template <class... V>
 void read(Place p, Form f, V&&... v) {
-    detail::read(p, {}, f, {In(v)...});
+    detail::read(p, {}, f, {detail::in(v)...});
 }
 template <class... V>
 void read(Place p, StatusVar s, Form f, V&&... v) {
-    detail::read(p, detail::by(s), f, {In(v)...});
+    detail::read(p, detail::by(s), f, {detail::in(v)...});
 }
 template <class... V>
 Outcome read(Place p, EndBranch b, Form f, V&&... v) {
-    return {detail::read(p, detail::by(b), f, {In(v)...})};
+    return {detail::read(p, detail::by(b), f, {detail::in(v)...})};
 }
 template <class... V>
 Outcome read(Place p, ErrorBranch b, Form f, V&&... v) {
-    return {detail::read(p, detail::by(b), f, {In(v)...})};
+    return {detail::read(p, detail::by(b), f, {detail::in(v)...})};
 }
 
 inline void open(Unit u, const OpenSpec& s) { detail::open(u, {}, s); }
