@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/io.hpp"
+#include "io/words.hpp"
 
 namespace {
 
@@ -28,12 +29,7 @@ constexpr auto bad_entry =
 
 char record[record_length];
 
-// The catalogue's numbers are 16-bit, low byte first.
-std::int16_t number_at(std::size_t offset) {
-    const auto low = static_cast<unsigned char>(record[offset]);
-    const auto high = static_cast<unsigned char>(record[offset + 1]);
-    return static_cast<std::int16_t>(low | high << 8);
-}
+std::int16_t number_at(std::size_t offset) { return io::load_word(record + offset); }
 std::string_view text_at(std::size_t offset, std::size_t size) { return {record + offset, size}; }
 
 }  // namespace
