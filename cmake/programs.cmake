@@ -10,7 +10,7 @@ endforeach()
 
 # The programs start at once: the little of the C++ runtime they use is
 # linked in, not loaded at every start.
-if(TALIX_OPTIMISED)
+if(TALIX_OPTIMISED AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   foreach(program ${TALIX_PROGRAM_TARGETS})
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
