@@ -63,6 +63,7 @@ struct Row {
     std::string err = {};
     int status = 0;
     Setup setup = Setup::none;
+    std::vector<std::string> names = {"d.dat"};  // the page file is written under each
 };
 
 // Failure messages name the row, not its bytes.
@@ -124,6 +125,12 @@ std::vector<Row> rows() {
          .err = console_ended, .status = 1},
         {.name = "input_ends_at_pause_line", .page = continues, .out = shows("Continue ?\r\n"),
          .pipe_out = shows("Continue ?"), .err = console_ended, .status = 1},
+        // Copied from the home system in upper case, or twice in other cases.
+        {.name = "page_file_in_upper_case", .page = "Hello\r\n$$$\r\n", .out = shows(plain("Hello")) + stop_after_plain,
+         .names = {"D.DAT"}},
+        {.name = "page_file_in_two_other_cases", .page = "Hello\r\n$$$\r\n", .out = shows(""),
+         .err = report("F6412: OPEN(d.dat)", "invalid file name: several files differ from it only in case"),
+         .status = 1, .names = {"D.DAT", "D.dat"}},
         {.name = "page_file_missing", .out = shows(""), .err = report("F6416: OPEN(d.dat)", "file not found"),
          .status = 1},
         {.name = "page_file_unreadable", .out = shows(""),
@@ -134,7 +141,8 @@ std::vector<Row> rows() {
 
 harness::Case case_of(const Row& r, Console console) {
     harness::Case c{.program = PROGRAM, .input = r.input, .console = console};
-    if (r.page) c.files = {{"d.dat", *r.page}};
+    if (r.page)
+        for (const std::string& name : r.names) c.files.emplace_back(name, *r.page);
     if (r.setup == Setup::read_only) c.read_only = {"d.dat"};
     if (r.setup == Setup::unreadable) {
         c.files = {{"d.dat", ""}};

@@ -94,6 +94,11 @@ const EntryCheck entry_checks[] = {
          return format("the data file %s does not exist: restore's open of the data file fails",
                        file(r).c_str());
      }},
+    {"data-file-name-refused", [](const ScannedEntry& r) { return reached_with(r, DataFile::refused); },
+     [](const CatalogueScan&, const ScannedEntry& r) {
+         return format("the data file %s means no single file (%s): restore's open of the data file fails",
+                       file(r).c_str(), r.data_error.c_str());
+     }},
     {"data-file-unreadable",
      [](const ScannedEntry& r) {
          return reached_with(r, DataFile::unreadable) || reached_with(r, DataFile::read_error);

@@ -37,11 +37,6 @@ struct Scanning {
     std::int32_t rows = 0;
 };
 
-std::string data_path(const Scanning& c, std::string_view name) {
-    if (c.dir.empty() || name.front() == '/') return std::string(name);
-    return c.dir + "/" + std::string(name);
-}
-
 // Which entries a typed answer can reach: restore's search key is five typed
 // characters and the mark, and the first entry with that name wins.
 void find_reachable(const Scanning& c) {
@@ -125,8 +120,10 @@ void recount_all(const Scanning& c) {
         ReadOnlyFile f;
         std::string error;
         DataFile state = DataFile::present;
-        if (!open_read_only(data_path(c, rows[order[g]].name), f, error))
-            state = f.open_errno == ENOENT ? DataFile::missing : DataFile::unreadable;
+        if (!open_named(rows[order[g]].name, c.dir, f, error))
+            state = f.name_refused           ? DataFile::refused
+                    : f.open_errno == ENOENT ? DataFile::missing
+                                             : DataFile::unreadable;
         else if (f.device == c.file.device && f.inode == c.file.inode)
             state = DataFile::catalogue;
         for (std::int32_t k = g; k < end;) {
@@ -178,9 +175,9 @@ bool scan_catalogue(const std::string& path, CatalogueScan& scan, std::string& e
     Scanning c;
     scan = CatalogueScan{};
     scan.path = path;
-    if (!open_read_only(path, c.file, error)) return false;
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) c.dir = path.substr(0, slash == 0 ? 1 : slash);
+    if (!open_named(path, {}, c.file, error)) return false;
+    const std::size_t slash = c.file.path.rfind('/');
+    if (slash != std::string::npos) c.dir = c.file.path.substr(0, slash == 0 ? 1 : slash);
 
     const std::int64_t want = std::min<std::int64_t>(c.file.size, sizeof catalogue_records);
     const std::int64_t got = read_at(c.file, 0, catalogue_records, want);
@@ -204,7 +201,7 @@ bool scan_catalogue(const std::string& path, CatalogueScan& scan, std::string& e
         }
         find_reachable(c);
         recount_all(c);
-        scan.writable = ::access(path.c_str(), W_OK) == 0;
+        scan.writable = ::access(c.file.path.c_str(), W_OK) == 0;
         scan.entries = {rows, static_cast<std::size_t>(c.rows)};
     }
     close_file(c.file);

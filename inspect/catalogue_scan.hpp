@@ -23,6 +23,7 @@ enum class DataFile : std::uint8_t {
     catalogue,  // the catalogue itself, which is connected already
     device,     // a device name, which direct access refuses
     missing,
+    refused,  // a name that means no single file (several in other cases, a drive)
     unreadable,
     read_error,  // failed while it was being read
     present,

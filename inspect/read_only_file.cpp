@@ -7,7 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/io.hpp"
+
 namespace inspect {
+
+namespace {
+constexpr std::size_t path_capacity = 4096;  // the longest path this system takes
+}
 
 bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error) {
     file = ReadOnlyFile{};
@@ -30,10 +36,23 @@ bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& er
         return false;
     }
     file.fd = fd;
+    file.path = path;
     file.size = st.st_size;
     file.device = st.st_dev;
     file.inode = st.st_ino;
     return true;
+}
+
+bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile& file, std::string& error) {
+    char path[path_capacity];
+    io::FileOnDisk found = io::find_file(name, path, directory);
+    if (found.lookup == io::Lookup::ambiguous || found.lookup == io::Lookup::refused) {
+        file = ReadOnlyFile{};
+        file.name_refused = true;
+        error = found.why;
+        return false;
+    }
+    return open_read_only(std::string(found.path), file, error);
 }
 
 void close_file(ReadOnlyFile& file) {

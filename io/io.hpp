@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -181,11 +182,36 @@ inline void rewind(Unit u) { detail::rewind(u, {}); }
 bool exists(std::string_view file);
 
 // File names as the layer takes them: up to the first NUL, without the
-// blanks at both ends; two names of one file compare equal in any case; a
-// device name ("CON", "NUL", "PRN.TXT", ...) never names a disk file.
+// blanks at both ends; two names of one file compare equal in any case (its
+// ASCII letters), with "\" and "/" alike; a device name ("CON", "NUL",
+// "PRN.TXT", "DATA\NUL", ...) never names a disk file.
 std::string_view file_name(std::string_view given);
 bool same_file_name(std::string_view a, std::string_view b);
 bool is_device_name(std::string_view name);
+
+// The file on disk that a name means, as every open, inquire and delete of
+// the layer finds it: "\" separates directories as "/" does; the blanks at
+// both ends of each part are not part of it; a name that exists as given is
+// that file, else each part is the entry of its directory spelt so or, when
+// there is none, the one entry equal to it in any case.
+//
+//   char path[100];
+//   io::FileOnDisk f = io::find_file("DATA\\   ABC.DAT", path);  // "data/abc.dat" on disk
+enum class Lookup : std::uint8_t {
+    found,      // the file exists: `path` is its name on disk
+    absent,     // no file of the name in any case: `path` is the name a new file gets
+    ambiguous,  // several entries equal the name in any case, none exactly: refused
+    refused,    // a name this system cannot map, such as a drive letter ("C:X.DAT")
+};
+struct FileOnDisk {
+    Lookup lookup;
+    std::string_view path;  // in `into`, ended by a NUL
+    std::string_view why;   // ambiguous and refused: the reason, as the layer reports it
+};
+// `directory` (none: the current one) is put before a name that does not
+// begin with a separator; `into` must hold the directory, the name and two
+// bytes more.
+FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory = {});
 
 // The longest record a file may have, in bytes.
 inline constexpr std::int32_t max_record_length = 65530;

@@ -85,14 +85,24 @@ const Files example_with_old_save = {{"TALIX.PAR", example_par()}, {"POOL.SAV", 
 // The run up to the question on the old save file.
 const std::string asked = trace + question;
 
-// The old save file answered with `input`.
-Row answered(const std::string& name, const std::string& input, bool replaced) {
+// The old save file, on disk as `old_name`, answered with `input`. The
+// parameters name it "POOL.SAV"; a new save file gets that name.
+Row answered(const std::string& name, const std::string& input, bool replaced,
+             const std::string& old_name = "POOL.SAV") {
     return {.name = name,
-            .files = example_with_old_save,
+            .files = {{"TALIX.PAR", example_par()}, {old_name, old_save}},
             .input = input,
             .out = asked + stop_after_answer_terminal,
             .pipe_out = asked + stop_after_answer_pipes,
-            .after = {{"POOL.SAV", replaced ? example_save_file() : old_save}}};
+            .after = replaced ? Files{{"POOL.SAV", example_save_file()}} : Files{{old_name, old_save}}};
+}
+
+// The example parameters with `dpath` in columns 9 to 38 of line 2.
+std::string par_with_dpath(const std::string& dpath) {
+    std::string s = example_par();
+    const std::size_t line2 = s.find("\r\n") + 2;
+    s.replace(line2, s.find("\r\n", line2) - line2, "DPATH:  " + dpath + std::string(30 - dpath.size(), ' '));
+    return s;
 }
 
 // A run that ends with an error on the parameter file, after dpath was shown.
@@ -115,6 +125,8 @@ Row refused(const std::string& name, const std::string& line9, const std::string
 }
 
 std::vector<Row> rows() {
+    const std::string file_name_question = "File name missing or blank - please enter file name\r\nUNIT 20? ";
+    const std::string saved_trace = "SAVE\\" + std::string(25, ' ') + "\r\n%MINIT-D-mlen=   1000";
     const std::string inner = trace +
                               "\r\n\r\n%MEMTES-W-Memory save file \"POOL SAV      \" already exists.\r\n" +
                               std::string(10, ' ') + "Do you want to proceed (y/n)? ";
@@ -128,6 +140,27 @@ std::vector<Row> rows() {
         answered("answer_n", "n\r\n", false),
         answered("answer_empty", "\r\n", false),
         answered("answer_blank_y", " y\r\n", false),
+        // Found in any case, the old file is the one replaced: one save file is left.
+        answered("answer_y_old_file_in_lower_case", "y\r\n", true, "pool.sav"),
+        answered("answer_n_old_file_in_lower_case", "n\r\n", false, "pool.sav"),
+        // Two old files in other cases, neither of the name given: both opens
+        // of the save file refuse the name, so the writes go to a unit without
+        // a file, whose name is asked for; the old files stay as they were.
+        {.name = "two_old_files_in_other_cases",
+         .files = {{"TALIX.PAR", example_par()}, {"pool.sav", old_save}, {"Pool.Sav", old_save}},
+         .input = "y\r\n", .out = asked + file_name_question, .pipe_out = asked + "\r\n" + file_name_question,
+         .err = report(6501, "WRITE(", "end of file encountered"), .status = 1,
+         .after = {{"pool.sav", old_save}, {"Pool.Sav", old_save}}},
+        // "SAVE\" and 25 blanks before the name: the directory save/.
+        {.name = "dpath_names_a_directory", .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"save/", ""}},
+         .out = saved_trace + stop_on_open_line, .after = {{"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
+        // The existence test looks for the bare name, in any case; the old
+        // file is not in save/, so none is deleted there.
+        {.name = "dpath_and_an_old_file_of_the_bare_name",
+         .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"pool.sav", old_save}, {"save/", ""}},
+         .input = "y\r\n", .out = saved_trace + question + stop_after_answer_terminal,
+         .pipe_out = saved_trace + question + stop_after_answer_pipes,
+         .after = {{"pool.sav", old_save}, {"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
         // The failed read leaves the line open; on a terminal the exit ends
         // it, through pipes the input's state is the one closed.
         {.name = "end_of_input_at_question", .files = example_with_old_save, .out = asked + "\r\n",

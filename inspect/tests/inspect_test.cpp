@@ -372,6 +372,20 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
               "3 findings\n");
 }
 
+// Copied onto a disk that keeps the case it was given: the catalogue and its
+// data files are the ones the programs open.
+TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
+    Files lower;
+    for (auto [name, bytes] : fixture::files(bundled_catalogue())) {
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        lower.emplace_back(name, bytes);
+    }
+    harness::Result r = inspect({"catalogue"}, lower);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, inspect({"catalogue"}, fixture::files(bundled_catalogue())).out);
+    EXPECT_NE(r.out.find("3 findings\n"), std::string::npos) << r.out;
+}
+
 struct CatalogueCase {
     const char* what;
     Files files;
@@ -463,6 +477,19 @@ const std::vector<CatalogueCase> catalogue_cases = {
     {"a missing data file of an empty range: it is opened all the same",
      catalogue(1, {with(abc, [](auto& e) { e.dfname = "NONE.DAT", e.baserec = 4, e.nflag = 0; })}),
      {{"data-file-missing", 2, missing}}},
+    {"a data file in another case: the file restore opens is the one recounted",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "abc.dat", e.nflag = 0; })}),
+     {{"stale-count", 2, "nflag is 0, but a recount gives 2: restore writes 2"}}},
+    {"two data files in other cases",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "abc.dat"; })}, {abc_dat, {"Abc.Dat", abc_dat.second}}),
+     {{"data-file-name-refused", 2,
+       "the data file \"abc.dat\" means no single file (invalid file name: several files differ from it "
+       "only in case): restore's open of the data file fails"}}},
+    {"a drive letter in the data file name",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "C:ABC.DAT"; })}),
+     {{"data-file-name-refused", 2,
+       "the data file \"C:ABC.DAT\" means no single file (invalid file name: this system has no drive "
+       "letters): restore's open of the data file fails"}}},
     {"nwrec 0",
      catalogue(1, {with(abc, [](auto& e) { e.nwrec = 0; })}),
      {{"nwrec-range", 2,

@@ -38,7 +38,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
         }
         if (c.stream.fd > platform::standard_error) os.close(c.stream.fd);
         if (c.target == Target::file && status == CloseStatus::remove) {
-            int r = os.remove(c.name.text);
+            int r = os.remove(c.path.text);
             if (r == -EACCES || r == -EPERM || r == -EBUSY || r == -EROFS) e = error::delete_refused;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "io/detail/close.hpp"
+#include "io/detail/disk_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
@@ -20,6 +21,8 @@ constexpr int scratch_attempts = 16;
 
 struct Request {
     Name name;
+    Name path;  // the disk file the name means, or the device's name
+    Lookup lookup = Lookup::absent;
     bool named = true;
     OpenStatus status = OpenStatus::unknown;
     bool mode_given = false;
@@ -89,7 +92,27 @@ void scratch_name(Name& name) {
     name.assign(text);
 }
 
-// The disk file as the status asks: created, or one that must exist.
+// Where the name leads on disk. A name that means no single disk file is
+// refused, with the reason for the report.
+std::int16_t find_on_disk(Request& r, Statement& st) {
+    char path[max_name_length + 1];
+    if (r.device != Device::none) {
+        r.path.assign({path, normalized(r.name.view(), path)});
+        return 0;
+    }
+    Resolution found = resolve(r.name.view(), path);
+    r.lookup = found.lookup;
+    if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
+        st.why = found.why;
+        return error::bad_file_name;
+    }
+    r.path.assign({path, found.length});
+    return 0;
+}
+
+// The disk file as the status asks: created, or one that must exist. A file
+// that exists in another case counts as existing, as it does where the
+// package's files come from.
 int open_disk_file(Request& r) {
     using platform::Create;
     if (r.status == OpenStatus::scratch) {
@@ -97,14 +120,17 @@ int open_disk_file(Request& r) {
         int fd = -EEXIST;
         for (int i = 0; i < scratch_attempts && fd == -EEXIST; ++i) {
             scratch_name(r.name);
-            fd = open_in_mode(r.name.text, r, Create::must_not_exist);
+            Resolution found = resolve(r.name.view(), r.path.text);
+            r.path.length = static_cast<std::uint8_t>(found.length);
+            fd = found.lookup == Lookup::absent ? open_in_mode(r.path.text, r, Create::must_not_exist) : -EEXIST;
         }
         return fd;
     }
+    if (r.status == OpenStatus::new_file && r.lookup == Lookup::found) return -EEXIST;
     Create create = r.status == OpenStatus::new_file ? Create::must_not_exist
                     : r.status == OpenStatus::old    ? Create::must_exist
                                                      : Create::either;
-    return open_in_mode(r.name.text, r, create);
+    return open_in_mode(r.path.text, r, create);
 }
 
 const char* device_path(Device d) {
@@ -168,6 +194,7 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c = Connection{};
     occupy(c, u.number);
     c.name = r.name;
+    c.path = r.path;
     c.target = target;
     c.settings = r.settings;
     c.device_id = info.device;
@@ -226,10 +253,12 @@ std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
     st.names(r.name.view());
     if (std::int16_t e = take_settings(spec, r)) return e;
     r.device = r.named ? device_named(r.name.view()) : Device::none;
+    if (r.named)
+        if (std::int16_t e = find_on_disk(r, st)) return e;
 
-    Connection* other = r.named ? slot_named(r.name.view()) : nullptr;
+    Connection* other = r.named ? slot_named(r.path.view()) : nullptr;
     if (other && other != self && r.device != Device::null) return error::already_connected;
-    if (self && r.named && same_name(self->name.view(), r.name.view())) {
+    if (self && r.named && same_name(self->path.view(), r.path.view())) {
         Settings& kept = self->settings;
         if ((spec.access.given && kept.access != r.settings.access) ||
             (spec.form.given && kept.form != r.settings.form))

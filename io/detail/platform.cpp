@@ -1,5 +1,6 @@
 #include "io/detail/platform.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 
 namespace io::platform {
 
@@ -89,11 +92,37 @@ void sys_random(void* buf, std::size_t n) {
 void sys_ignore_broken_pipe() { ::signal(SIGPIPE, SIG_IGN); }
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
 
+int sys_open_directory(const char* path) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+// The kernel's records are longer than the names they carry, so the names
+// are moved to the front of the same buffer.
+long sys_read_directory(int fd, char* buf, std::size_t n) {
+    long got = retrying([&] { return ::getdents64(fd, buf, n); });
+    if (got <= 0) return got;
+    std::size_t names = 0;
+    for (long at = 0; at < got;) {
+        unsigned short length;
+        std::memcpy(&length, buf + at + offsetof(dirent64, d_reclen), sizeof length);
+        const char* name = buf + at + offsetof(dirent64, d_name);
+        std::size_t size = std::strlen(name) + 1;
+        std::memmove(buf + names, name, size);
+        names += size;
+        at += length;
+    }
+    return static_cast<long>(names);
+}
+
 }  // namespace
 
 const Calls system_calls = {
     sys_open,  sys_read,   sys_write,  sys_pread,       sys_pwrite, sys_truncate,           sys_info,
     sys_close, sys_remove, sys_exists, sys_is_terminal, sys_random, sys_ignore_broken_pipe, sys_exit,
+    sys_open_directory, sys_read_directory,
 };
 
 Calls os = system_calls;

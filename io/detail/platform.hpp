@@ -36,6 +36,11 @@ struct Calls {
     void (*random)(void* buf, std::size_t n);
     void (*ignore_broken_pipe)();
     void (*exit)(int status);  // never returns
+    // A directory's entries, read in turn: each read fills `buf` with whole
+    // names, each ended by a NUL, and gives their bytes, 0 after the last.
+    // The handle is given back with `close`.
+    int (*open_directory)(const char* path);
+    long (*read_directory)(int handle, char* buf, std::size_t n);
 };
 
 extern Calls os;

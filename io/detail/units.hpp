@@ -29,7 +29,8 @@ enum class Target : std::uint8_t {
 struct Connection {
     bool used = false;
     std::int32_t unit = 0;
-    Name name;
+    Name name;  // as the program gave it, for reports
+    Name path;  // the file on disk that the name means
     Target target = Target::file;
     Settings settings;
     std::int64_t next_record = 1;  // wider than a record number: the one after the last
@@ -53,7 +54,7 @@ Connection* free_slot();
 void occupy(Connection&, std::int32_t unit);
 void vacate(Connection&);
 std::span<char> buffer_of(const Connection&);   // the slot's fixed stream buffer
-Connection* slot_named(std::string_view name);  // compared in any case
+Connection* slot_named(std::string_view path);  // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();
