@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
         std::cerr << "talix-inspect: " << error << "\nTry 'talix-inspect --help'.\n";
         return usage_error;
     }
+    if (args.version) {
+        inspect::write_version(std::cout);
+        return 0;
+    }
     if (args.help) {
         inspect::write_help(args.subcommand, std::cout);
         return checked_output(0);
