@@ -13,23 +13,6 @@ namespace io::detail {
 
 using platform::os;
 
-namespace {
-
-constexpr std::int32_t min_unit = -32767, max_unit = 32767;
-constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
-constexpr int scratch_attempts = 16;
-
-struct Request {
-    Name name;
-    Name path;  // the disk file the name means, or the device's name
-    Lookup lookup = Lookup::absent;
-    bool named = true;
-    OpenStatus status = OpenStatus::unknown;
-    bool mode_given = false;
-    Device device = Device::none;
-    Settings settings;
-};
-
 std::int16_t open_error(int result, OpenStatus status) {
     switch (-result) {
         case ENOENT:
@@ -48,6 +31,23 @@ std::int16_t open_error(int result, OpenStatus status) {
             return error::access_denied;
     }
 }
+
+namespace {
+
+constexpr std::int32_t min_unit = -32767, max_unit = 32767;
+constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
+constexpr int scratch_attempts = 16;
+
+struct Request {
+    Name name;
+    Name path;  // the disk file the name means, or the device's name
+    Lookup lookup = Lookup::absent;
+    bool named = true;
+    OpenStatus status = OpenStatus::unknown;
+    bool mode_given = false;
+    Device device = Device::none;
+    Settings settings;
+};
 
 bool access_refused(int result) {
     return result == -EACCES || result == -EPERM || result == -EROFS || result == -EISDIR ||
@@ -122,7 +122,8 @@ int open_disk_file(Request& r) {
             scratch_name(r.name);
             Resolution found = resolve(r.name.view(), r.path.text);
             r.path.length = static_cast<std::uint8_t>(found.length);
-            fd = found.lookup == Lookup::absent ? open_in_mode(r.path.text, r, Create::must_not_exist) : -EEXIST;
+            fd = found.lookup == Lookup::absent ? open_in_mode(r.path.text, r, Create::must_not_exist)
+                                                : -EEXIST;
         }
         return fd;
     }

@@ -89,7 +89,18 @@ void sys_random(void* buf, std::size_t n) {
     }
 }
 
-void sys_ignore_broken_pipe() { ::signal(SIGPIPE, SIG_IGN); }
+// A process started with fd 0, 1 or 2 closed would give that number to the
+// first file it opens, and the console would then read or write that file.
+int sys_start_up() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is taken: this one, as those below it are open.
+        if (::open("/dev/null", fd == standard_input ? O_RDONLY : O_WRONLY) < 0) return -errno;
+    }
+    return 0;
+}
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
 
 int sys_open_directory(const char* path) {
@@ -120,9 +131,9 @@ long sys_read_directory(int fd, char* buf, std::size_t n) {
 }  // namespace
 
 const Calls system_calls = {
-    sys_open,  sys_read,   sys_write,  sys_pread,       sys_pwrite, sys_truncate,           sys_info,
-    sys_close, sys_remove, sys_exists, sys_is_terminal, sys_random, sys_ignore_broken_pipe, sys_exit,
-    sys_open_directory, sys_read_directory,
+    sys_open,     sys_read,  sys_write,          sys_pread,          sys_pwrite,      sys_truncate,
+    sys_info,     sys_close, sys_remove,         sys_exists,         sys_is_terminal, sys_random,
+    sys_start_up, sys_exit,  sys_open_directory, sys_read_directory,
 };
 
 Calls os = system_calls;

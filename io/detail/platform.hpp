@@ -34,7 +34,10 @@ struct Calls {
     bool (*exists)(const char* path);
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
-    void (*ignore_broken_pipe)();
+    // Before anything else: each of fds 0, 1, 2 that is closed is opened on
+    // the null device, and a write that fails returns its error instead of
+    // ending the process by a signal. 0, or a negative errno.
+    int (*start_up)();
     void (*exit)(int status);  // never returns
     // A directory's entries, read in turn: each read fills `buf` with whole
     // names, each ended by a NUL, and gives their bytes, 0 after the last.
