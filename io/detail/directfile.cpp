@@ -75,6 +75,13 @@ namespace {
 
 }  // namespace
 
+const char* record_in_window(Connection& c, std::int64_t rec) {
+    const std::int64_t at = offset_of(c, rec);
+    if (at <= c.last_read || !in_window(c.stream, at, c.settings.recl)) return nullptr;
+    c.last_read = at;
+    return c.stream.buf.data() + (at - c.stream.base);
+}
+
 std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) {
     const char* bytes = nullptr;
     auto n = static_cast<std::int32_t>(into.size());

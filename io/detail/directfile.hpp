@@ -23,6 +23,11 @@ std::int16_t read_record(Connection&, std::int64_t rec, std::span<char> into);
 // R bytes as record `rec`.
 std::int16_t write_record(Connection&, std::int64_t rec, std::span<const char> bytes);
 
+// Where record `rec` lies when the window holds it whole and reading it goes
+// on with the pass under way, counted then as read; nullptr, with nothing
+// changed, when a read of it must go to the file.
+const char* record_in_window(Connection&, std::int64_t rec);
+
 std::int16_t write_direct(Connection&, std::int64_t rec, std::span<const Out> values);
 std::int16_t read_direct(Connection&, std::int64_t rec, std::span<const In> values);
 

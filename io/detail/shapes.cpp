@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "io/detail/bytes.hpp"
 #include "io/detail/console.hpp"
+#include "io/detail/directfile.hpp"
 #include "io/detail/editing.hpp"
 
 namespace io::detail {
@@ -71,6 +73,33 @@ bool read_shaped(Connection& c, Layout layout, std::span<const In> values, std::
         std::min({content, static_cast<std::size_t>(max_record_length), static_cast<std::size_t>(width)});
     read_chars(line.substr(0, columns), width,
                {static_cast<char*>(v.where), static_cast<std::size_t>(v.length)});
+    code = 0;
+    return true;
+}
+
+// What the general path does for the same statement when it succeeds: the
+// unit's connection, an unformatted direct-access file; the record number,
+// at least 1, becomes the unit's last; the record, read in the pass under
+// way, holds the values, which are taken in turn from its start; a status
+// variable is set to 0.
+bool read_record_shaped(const Place& p, Handling h, const Form& f, std::span<const In> values,
+                        std::int16_t& code) {
+    if (!shapes_in_use || f.kind != Form::Kind::unformatted || !p.rec || *p.rec < 1) return false;
+    Connection* c = recent_connection(p.unit);
+    if (!c || c->target != Target::file || c->settings.access != Access::direct ||
+        c->settings.form != FileForm::unformatted)
+        return false;
+    std::int64_t need = 0;
+    for (const In& v : values) need += v.length;
+    if (need > c->settings.recl) return false;
+    const char* bytes = record_in_window(*c, *p.rec);
+    if (!bytes) return false;
+    c->next_record = std::int64_t{*p.rec} + 1;
+    for (const In& v : values) {
+        load(v, bytes);
+        bytes += v.length;
+    }
+    if (h.var) *h.var = 0;
     code = 0;
     return true;
 }

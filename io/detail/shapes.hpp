@@ -2,14 +2,17 @@
 // the layout's items: a character field read from a text-file line that the
 // buffer holds whole, straight into the variable; a console record of a
 // skip or a text and one character field, made where it goes in the output
-// buffer. Each gives what the walk gives, byte for byte; any other case,
-// or one that does not fit, is left to the walk.
+// buffer; an unformatted read of a direct-access record that the window
+// holds whole, straight from the window into the variables. Each gives what
+// the general path gives, byte for byte; any other case, or one that does
+// not fit, is left to the general path.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "io/detail/units.hpp"
+#include "io/io.hpp"
 #include "io/layout.hpp"
 #include "io/values.hpp"
 
@@ -21,5 +24,10 @@ extern bool shapes_in_use;
 // Whether the statement was done here; `code` is then its outcome.
 bool write_shaped(Connection&, Layout, std::span<const Out>, std::int16_t& code);
 bool read_shaped(Connection&, Layout, std::span<const In>, std::int16_t& code);
+
+// A whole read statement: done here only when it succeeds on a unit found
+// among the recent ones, so that it has nothing to report; else nothing is
+// changed and the general path does the statement.
+bool read_record_shaped(const Place&, Handling, const Form&, std::span<const In>, std::int16_t& code);
 
 }  // namespace io::detail

@@ -8,6 +8,7 @@
 #include "io/detail/formatted.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/rawfile.hpp"
+#include "io/detail/shapes.hpp"
 
 namespace io::detail {
 
@@ -25,6 +26,28 @@ std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In>
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return read_direct(c, rec, values);
+}
+
+// Out of line: the shape's route through `read` then saves no registers.
+[[gnu::noinline]] std::int16_t read_general(const Place& p, Handling h, const Form& f,
+                                            std::span<const In> v) {
+    Statement st(Verb::read, h);
+    Connection* c = nullptr;
+    std::int16_t e = connect(p, f, false, st, c);
+    if (!e) {
+        switch (f.kind) {
+            case Form::Kind::layout:
+                e = read_formatted(*c, f.items, v);
+                break;
+            case Form::Kind::free_form:
+                e = error::form_mismatch;
+                break;
+            case Form::Kind::unformatted:
+                e = unformatted_read(*c, p, v);
+                break;
+        }
+    }
+    return conclude(st, e);
 }
 
 }  // namespace
@@ -51,24 +74,9 @@ std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_l
 }
 
 std::int16_t read(const Place& p, Handling h, const Form& f, std::initializer_list<In> values) {
-    Statement st(Verb::read, h);
-    Connection* c = nullptr;
-    std::int16_t e = connect(p, f, false, st, c);
-    if (!e) {
-        std::span<const In> v(values.begin(), values.size());
-        switch (f.kind) {
-            case Form::Kind::layout:
-                e = read_formatted(*c, f.items, v);
-                break;
-            case Form::Kind::free_form:
-                e = error::form_mismatch;
-                break;
-            case Form::Kind::unformatted:
-                e = unformatted_read(*c, p, v);
-                break;
-        }
-    }
-    return conclude(st, e);
+    const std::span<const In> v(values.begin(), values.size());
+    if (std::int16_t code = 0; read_record_shaped(p, h, f, v, code)) return code;
+    return read_general(p, h, f, v);
 }
 
 }  // namespace io::detail

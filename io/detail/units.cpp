@@ -24,14 +24,6 @@ constinit Index in_use;
 
 constexpr int console_units[] = {0, 5, 6};
 
-// The two units found last and their connections: a program works on one
-// or two units for many statements in a row (reads a file and writes the
-// console, searches a catalogue). Forgotten whenever a connection changes.
-struct Recent {
-    Unit unit{};
-    Connection* c = nullptr;
-};
-Recent recent[2];
 int oldest = 0;
 
 void forget_recent() { recent[0] = recent[1] = Recent{}; }
@@ -60,9 +52,9 @@ bool is_console_unit(const Unit& u) {
            std::find(std::begin(console_units), std::end(console_units), u.number) != std::end(console_units);
 }
 
-Connection* connection_of(const Unit& u) {
-    for (const Recent& r : recent)
-        if (r.c && r.unit == u) return r.c;
+Recent recent[2];
+
+Connection* connection_looked_up(const Unit& u) {
     Connection* c = looked_up(u);
     if (c) {
         recent[oldest] = {u, c};

@@ -44,9 +44,30 @@ struct Connection {
 // The console as a connection: what units 0, 5, 6 and the default unit are.
 Connection& console_connection();
 
+// The two units found last and their connections: a program works on one
+// or two units for many statements in a row (reads a file and writes the
+// console, searches a catalogue). Forgotten whenever a connection changes.
+struct Recent {
+    Unit unit{};
+    Connection* c = nullptr;
+};
+extern Recent recent[2];
+
+// The connection of a recent unit; nullptr when the unit is not among them.
+inline Connection* recent_connection(const Unit& u) {
+    for (const Recent& r : recent)
+        if (r.c && r.unit == u) return r.c;
+    return nullptr;
+}
+
 // The connection of a unit: a file slot, the console, or nullptr when the
-// unit is not connected.
-Connection* connection_of(const Unit&);
+// unit is not connected. Every statement asks: a recent unit is found
+// without a call.
+Connection* connection_looked_up(const Unit&);
+inline Connection* connection_of(const Unit& u) {
+    Connection* c = recent_connection(u);
+    return c ? c : connection_looked_up(u);
+}
 bool is_console_unit(const Unit&);
 
 Connection* free_slot();

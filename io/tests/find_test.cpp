@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "io/detail/platform.hpp"
 
 namespace io_test {
 namespace {
 
-using io::platform::os;
 namespace error = io::error;
 
 constexpr io::Unit unit{11};
-
-// The reads of the file, as (offset, bytes asked for).
-std::vector<std::pair<std::int64_t, std::size_t>> reads;
-long (*real_pread)(int, void*, std::size_t, std::int64_t) = nullptr;
-long recorded_pread(int fd, void* p, std::size_t n, std::int64_t at) {
-    reads.emplace_back(at, n);
-    return real_pread(fd, p, n, at);
-}
 
 enum class Connected { direct, formatted_direct, sequential };
 
@@ -61,7 +51,7 @@ struct Outcome {
     std::int16_t code = 0;
     std::int32_t found = 0;
     std::string record;
-    std::vector<std::pair<std::int64_t, std::size_t>> reads;
+    std::vector<ReadLog::Read> reads;
     std::string next;  // what a read of the next record then gives
     bool operator==(const Outcome&) const = default;
 };
@@ -101,14 +91,13 @@ class Find : public FileLayer {
                 io::open(unit, {.file = "c.dat", .form = io::FileForm::unformatted});
                 break;
         }
-        real_pread = os.pread;
-        os.pread = recorded_pread;
+        ReadLog log;
         // Two searches, the file rewritten by someone else between them:
         // the second sees the rewrite.
         Outcome o;
         for (char fill : {' ', '-'}) {
             make("c.dat", file_of(k, fill));
-            reads.clear();
+            log.reads.clear();
             const io::Records r = io::records(unit, k.first, k.last);
             const std::string key = k.wanted ? name_of(k.wanted) : "none!!";
             std::string into(static_cast<std::size_t>(k.length), '?');
@@ -116,7 +105,7 @@ class Find : public FileLayer {
             o.found = one_by_one ? by_reads(r, o.code, {k.key_at, key}, into)
                                  : io::find(r, io::status(o.code), {k.key_at, key}, into);
             o.record += into;
-            o.reads.insert(o.reads.end(), reads.begin(), reads.end());
+            o.reads.insert(o.reads.end(), log.reads.begin(), log.reads.end());
         }
         if (k.connected == Connected::direct) {
             std::int16_t code = 0;
@@ -124,7 +113,6 @@ class Find : public FileLayer {
             io::read(unit, io::status(code), io::unformatted, io::bytes_into(o.next.data(), o.next.size()));
             o.next += std::to_string(code);
         }
-        os.pread = real_pread;
         return o;
     }
 };

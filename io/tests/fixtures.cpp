@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/detail/platform.hpp"
+
 namespace io_test {
 
 std::string visible(std::string_view bytes) {
@@ -52,5 +54,25 @@ void FileLayer::make(const char* name, std::string_view bytes) {
 }
 
 bool FileLayer::there(const char* name) { return access(name, F_OK) == 0; }
+
+namespace {
+ReadLog* log_in_use = nullptr;
+long (*real_pread)(int, void*, std::size_t, std::int64_t) = nullptr;
+long logged_pread(int fd, void* p, std::size_t n, std::int64_t at) {
+    log_in_use->reads.emplace_back(at, n);
+    return real_pread(fd, p, n, at);
+}
+}  // namespace
+
+ReadLog::ReadLog() {
+    log_in_use = this;
+    real_pread = io::platform::os.pread;
+    io::platform::os.pread = logged_pread;
+}
+
+ReadLog::~ReadLog() {
+    io::platform::os.pread = real_pread;
+    log_in_use = nullptr;
+}
 
 }  // namespace io_test

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "io/io.hpp"
 #include "support.hpp"
@@ -62,6 +66,17 @@ class FileLayer : public Layer {
 
    private:
     std::string dir_, home_;
+};
+
+// While it lives, every positioned read of a file is kept, as (offset,
+// bytes asked for), and then made.
+class ReadLog {
+   public:
+    using Read = std::pair<std::int64_t, std::size_t>;
+    ReadLog();
+    ~ReadLog();
+    ReadLog(const ReadLog&) = delete;
+    std::vector<Read> reads;
 };
 
 }  // namespace io_test

@@ -1,9 +1,10 @@
-// The common shapes of a statement done without the walk over the layout's
-// items, against the walk itself: the same statements, once each way, must
-// give the same console bytes, the same values and the same file.
+// The common shapes of a statement done without the general path, against
+// the general path itself: the same statements, once each way, must give
+// the same console bytes, the same values, the same reads and the same file.
 #include "io/detail/shapes.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,140 @@ TEST_F(Shapes, FieldsReadAsTheWalkReadsThem) {
         EXPECT_EQ(got[1].values, got[0].values) << what;
         EXPECT_EQ(got[1].codes, got[0].codes) << what;
         EXPECT_EQ(got[1].file, got[0].file) << what;
+    }
+}
+
+// Reads of direct-access records: values of each kind and several at once,
+// records in the window, beyond it, read again, read backwards, past the end
+// of the file and past the record's end, after a write, with no record
+// number, on a unit for formatted records; every way of handling a failure,
+// and at the end one that is not handled.
+enum class Values { word, quad, chars, three, record, past_record };
+
+constexpr io::Unit records_unit{12};
+constexpr io::Unit formatted_unit{13};
+constexpr std::int32_t next = std::numeric_limits<std::int32_t>::min();  // no record number
+
+struct Step {
+    std::int32_t rec;
+    Values values = Values::word;
+    io::Unit unit = records_unit;
+};
+
+struct Session {
+    std::vector<std::string> outcomes;  // each read's status and values
+    std::vector<ReadLog::Read> reads;
+    std::string file;
+    int exit = 0;
+    std::string report;
+    bool operator==(const Session&) const = default;
+};
+
+std::string file_of(std::int32_t bytes) {
+    std::string f(static_cast<std::size_t>(bytes), '\0');
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = static_cast<char>(i * 7 + i / 256);
+    return f;
+}
+
+std::string read_step(const Step& s, std::int32_t recl) {
+    const io::Place at = s.rec == next ? io::Place(s.unit) : io::record(s.unit, s.rec);
+    std::int16_t code = 99, word = 1;
+    std::int32_t quad = 2;
+    io::Chars<5> chars("-----");
+    std::string bytes(static_cast<std::size_t>(recl + (s.values == Values::past_record)), '?');
+    switch (s.values) {
+        case Values::word:
+            io::read(at, io::status(code), io::unformatted, word);
+            break;
+        case Values::quad:
+            io::read(at, io::status(code), io::unformatted, quad);
+            break;
+        case Values::chars:
+            io::read(at, io::status(code), io::unformatted, chars);
+            break;
+        case Values::three:
+            io::read(at, io::status(code), io::unformatted, quad, chars, word);
+            break;
+        case Values::record:
+        case Values::past_record:
+            io::read(at, io::status(code), io::unformatted, io::bytes_into(bytes.data(), bytes.size()));
+            break;
+    }
+    return std::to_string(code) + " " + std::to_string(word) + " " + std::to_string(quad) + " " +
+           visible(chars.view()) + " " + visible(bytes);
+}
+
+class ShapedRecords : public Shapes {
+   protected:
+    static Session read_session(std::int32_t recl, std::int32_t file_bytes, const std::vector<Step>& steps);
+};
+
+Session ShapedRecords::read_session(std::int32_t recl, std::int32_t file_bytes,
+                                    const std::vector<Step>& steps) {
+    Session r;
+    ReadLog log;
+    make("d.dat", file_of(file_bytes));
+    io::open(records_unit, {.file = "d.dat", .access = io::Access::direct, .recl = recl});
+    io::open(formatted_unit,
+             {.file = "f.dat", .access = io::Access::direct, .form = io::FileForm::formatted, .recl = recl});
+    std::int16_t code = 0;  // a write longer than a record fails, its part written
+    io::write(io::record(formatted_unit, 1), io::status(code), io::layout(io::text("formatted")));
+    for (const Step& s : steps) r.outcomes.push_back(read_step(s, recl));
+    // After a write in the window, its record and the next read from it.
+    io::write(io::record(records_unit, 3), io::status(code), io::unformatted, std::int16_t{-7},
+              std::int32_t{1234567});
+    for (std::int32_t rec : {3, 4, 3}) r.outcomes.push_back(read_step({rec, Values::three}, recl));
+    std::int16_t word = 0;
+    const std::int32_t beyond = file_bytes / recl + 1;
+    r.outcomes.push_back(std::to_string(
+        io::read(io::record(records_unit, beyond), io::end_branch, io::unformatted, word).code));
+    r.outcomes.push_back(
+        std::to_string(io::read(io::record(records_unit, 0), io::error_branch, io::unformatted, word).code));
+    r.exit = exit_of([&] { io::read(io::record(records_unit, beyond), io::unformatted, word); });
+    r.reads = log.reads;
+    r.file = contents("d.dat");
+    return r;
+}
+
+TEST_F(ShapedRecords, ReadAsTheGeneralPathReadsThem) {
+    std::vector<Step> sweep = {{1},
+                               {2, Values::quad},
+                               {2, Values::chars},
+                               {1, Values::three},
+                               {4, Values::record},
+                               {5, Values::past_record},
+                               {0},
+                               {-3},
+                               {6},
+                               {next, Values::three},
+                               {1, Values::word, formatted_unit}};
+    for (std::int32_t rec = 7; rec <= 1003; rec += rec < 990 ? 3 : 1) sweep.push_back({rec});
+    sweep.push_back({next});
+    struct File {
+        const char* what;
+        std::int32_t recl, bytes;
+    };
+    const File files[] = {
+        {"records across the windows' edges, a part of one at the end", 48, 48 * 1000 + 20},
+        {"records longer than the window", 40000, 40000 * 3 + 100},
+        {"records as long as a value", 2, 2 * 1000 + 1},
+    };
+    for (const File& f : files) {
+        Session got[2];
+        for (bool shaped : {false, true}) {
+            io::detail::shapes_in_use = shaped;
+            start();
+            got[shaped] = read_session(f.recl, f.bytes, sweep);
+            got[shaped].report = err();
+            end();
+        }
+        EXPECT_EQ(got[1], got[0]) << f.what;
+        // A few outcomes spelt out, so that a fault shared by both ways shows too.
+        const Session& s = got[1];
+        EXPECT_EQ(s.exit, 1) << f.what;
+        EXPECT_NE(s.report.find("READ(d.dat)"), std::string::npos) << s.report;
+        EXPECT_EQ(s.outcomes.end()[-2], std::to_string(io::end_of_file_status)) << f.what;
+        EXPECT_EQ(s.outcomes.end()[-1], std::to_string(io::error::bad_record_number)) << f.what;
     }
 }
 
