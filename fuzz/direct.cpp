@@ -5,7 +5,9 @@
 // record number below 1 and for more bytes than the record holds, the end
 // of file for a record that the file does not hold whole. A search of up
 // to eight records for a key of up to four bytes is checked against the
-// same records read one by one in the copy.
+// same records read one by one in the copy. A read takes the layer's shape
+// for records in the window or, when its kind has bit 32, the general path:
+// the two interleave on one unit.
 //
 // Input: the record length (2 bytes), the number of statements, for each a
 // kind byte, a record number (1 byte, or 4 when the kind asks for a large
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz.hpp"
+#include "io/detail/shapes.hpp"
 #include "io/errors.hpp"
 #include "io/io.hpp"
 
@@ -138,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (rec <= INT32_MAX) search(model, recl, static_cast<std::int32_t>(rec), s, buf, next);
                 continue;
             }
+            io::detail::shapes_in_use = !(s.fill & 32);
             io::Place place = s.numbered ? io::record(unit, s.rec) : io::Place(unit);
             io::Outcome o = s.write ? io::write(place, io::error_branch, io::unformatted,
                                                 io::bytes_of(buf.data(), buf.size()))
@@ -171,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(buf == model.substr(static_cast<std::size_t>(at), buf.size()),
                   "direct read: the record's bytes", shown);
         }
+        io::detail::shapes_in_use = true;
         io::close(unit);
     });
     check(!r.exited && r.err.empty(), "direct-access statements with an error branch ended the program",

@@ -80,7 +80,7 @@ put("textfile", "long-line", "y" * 100 + "\r\n" + "z" * 81)
 put("textfile", "empty", "")
 
 # ---- direct: record length, statements, file bytes ------------------------
-READ, WRITE, NEXT, BIG, EXACT, SEARCH = 0, 1, 2, 4, 8, 16
+READ, WRITE, NEXT, BIG, EXACT, SEARCH, GENERAL = 0, 1, 2, 4, 8, 16, 32
 
 
 def statements(recl, sts, file):
@@ -99,6 +99,9 @@ put("direct", "record-number-zero", statements(8, [(READ, 0, 8), (WRITE, 0xFF, 8
 put("direct", "large-record-number", statements(2, [(READ | BIG, 0x7FFFFFFE, 2), (READ | BIG, -5, 2)], b"ab"))
 put("direct", "search-found", statements(40, [(READ | SEARCH | 7 << 5, 2, 7 * 5 + 4)], b"".join(bytes([65 + i]) * 40 for i in range(20))))
 put("direct", "search-past-the-end", statements(48, [(READ | SEARCH | 3 << 5, 1, 27), (READ | NEXT, 0, 48)], b"a" * 48 + b"b" * 48 + b"c" * 48 + b"d" * 20))
+put("direct", "shape-and-general", statements(40, [(READ, 1, 2), (READ | GENERAL, 2, 40), (READ, 3, 40), (READ | NEXT, 0, 40), (READ | GENERAL, 4, 4), (READ, 5, 10),
+                                                  (WRITE, 2, 6), (READ, 1, 40), (READ, 2, 40), (READ, 4, 41), (READ | GENERAL, 5, 40), (READ, 6, 40)],
+                                  b"".join(bytes([48 + i]) * 40 for i in range(5)) + b"z" * 30))
 put("direct", "large-record-length", statements(4001, [(READ, 1, 4001), (WRITE, 2, 100)], b"r" * 4001))
 
 # ---- pool: steps (op, operands) -------------------------------------------
