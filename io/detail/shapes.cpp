@@ -77,11 +77,11 @@ bool read_shaped(Connection& c, Layout layout, std::span<const In> values, std::
     return true;
 }
 
-// What the general path does for the same statement when it succeeds: the
-// unit's connection, an unformatted direct-access file; the record number,
-// at least 1, becomes the unit's last; the record, read in the pass under
-// way, holds the values, which are taken in turn from its start; a status
-// variable is set to 0.
+// What the general path does when such a statement succeeds: the unit's
+// connection is an unformatted direct-access file, the record number at
+// least 1 and the record, in the window of the pass under way, holds the
+// values; they are taken from its start in turn, the unit's next record is
+// the one after it, and a status variable is set to 0.
 bool read_record_shaped(const Place& p, Handling h, const Form& f, std::span<const In> values,
                         std::int16_t& code) {
     if (!shapes_in_use || f.kind != Form::Kind::unformatted || !p.rec || *p.rec < 1) return false;

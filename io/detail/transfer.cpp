@@ -28,28 +28,6 @@ std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In>
     return read_direct(c, rec, values);
 }
 
-// Out of line: the shape's route through `read` then saves no registers.
-[[gnu::noinline]] std::int16_t read_general(const Place& p, Handling h, const Form& f,
-                                            std::span<const In> v) {
-    Statement st(Verb::read, h);
-    Connection* c = nullptr;
-    std::int16_t e = connect(p, f, false, st, c);
-    if (!e) {
-        switch (f.kind) {
-            case Form::Kind::layout:
-                e = read_formatted(*c, f.items, v);
-                break;
-            case Form::Kind::free_form:
-                e = error::form_mismatch;
-                break;
-            case Form::Kind::unformatted:
-                e = unformatted_read(*c, p, v);
-                break;
-        }
-    }
-    return conclude(st, e);
-}
-
 }  // namespace
 
 std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_list<Out> values) {
@@ -73,10 +51,36 @@ std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_l
     return conclude(st, e);
 }
 
-// Inlined into its callers when the programs are linked as one: there the
-// shape's checks of the form, the record number and the values are known at
-// the call and fold away, and a record read in a loop costs half as much.
-// Other builds call it (the attribute then only warns, hence the pragmas).
+namespace {
+
+// Out of line, so that the shape's route through `read` saves no registers.
+[[gnu::noinline]] std::int16_t read_general(const Place& p, Handling h, const Form& f,
+                                            std::span<const In> v) {
+    Statement st(Verb::read, h);
+    Connection* c = nullptr;
+    std::int16_t e = connect(p, f, false, st, c);
+    if (!e) {
+        switch (f.kind) {
+            case Form::Kind::layout:
+                e = read_formatted(*c, f.items, v);
+                break;
+            case Form::Kind::free_form:
+                e = error::form_mismatch;
+                break;
+            case Form::Kind::unformatted:
+                e = unformatted_read(*c, p, v);
+                break;
+        }
+    }
+    return conclude(st, e);
+}
+
+}  // namespace
+
+// Inlined into its callers where the programs are linked as one: the shape's
+// checks of the form, the record number and the values are then known at the
+// call and fold away, and a record read in a loop costs half as much. The
+// compiler warns that a function not declared inline may not be inlinable.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] std::int16_t read(const Place& p, Handling h, const Form& f,
