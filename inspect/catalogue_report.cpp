@@ -1,13 +1,11 @@
 #include "inspect/catalogue_report.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "inspect/read_only_file.hpp"
+#include "io/detail/platform.hpp"
 #include "io/io.hpp"
 #include "restore/catalogue_format.hpp"
 
@@ -196,7 +194,7 @@ void recount_all(Catalogue& c) {
         std::string error;
         Data state = Data::present;
         if (!open_read_only(data_path(c, rows[order[g]].name), f, error))
-            state = f.open_errno == ENOENT ? Data::missing : Data::unreadable;
+            state = f.missing ? Data::missing : Data::unreadable;
         else if (f.device == c.file.device && f.inode == c.file.inode)
             state = Data::catalogue;
         for (std::int32_t k = g; k < end;) {
@@ -321,7 +319,7 @@ void check_entry(Catalogue& c, const Row& r) {
 void check_entries(Catalogue& c) {
     bool rewrites = false;
     for (std::int32_t i = 0; i < c.rows; ++i) rewrites = rewrites || (rows[i].reachable && rows[i].counted);
-    if (rewrites && ::access(c.path.c_str(), W_OK) != 0)
+    if (rewrites && !io::platform::os.writable(c.path.c_str()))
         c.findings.add(
             "catalogue-read-only", catalogue::header_record,
             "the catalogue cannot be written: restore ends with a write error at its first recount");

@@ -1,6 +1,5 @@
 #include "io/detail/open.hpp"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "io/detail/close.hpp"
@@ -33,28 +32,9 @@ struct Request {
     Device device = Device::none;
 };
 
-std::int16_t open_error(int result, OpenStatus status) {
-    switch (-result) {
-        case ENOENT:
-            return error::file_not_found;
-        case EEXIST:
-            return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
-        case EMFILE:
-        case ENFILE:
-            return error::too_many_open_files;
-        case ENAMETOOLONG:
-        case ENOTDIR:
-        case ELOOP:
-        case EINVAL:
-            return error::bad_file_name;
-        default:
-            return error::access_denied;
-    }
-}
-
-bool access_refused(int result) {
-    return result == -EACCES || result == -EPERM || result == -EROFS || result == -EISDIR ||
-           result == -ETXTBSY;
+std::int16_t open_error(int failure, OpenStatus status) {
+    std::int16_t e = os.open_error(failure);
+    return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
 }
 
 platform::Access os_access(Mode m) {
@@ -73,10 +53,10 @@ platform::Access os_access(Mode m) {
 int open_in_mode(const char* path, Request& r, platform::Create create) {
     if (r.mode_given) return os.open(path, os_access(r.mode), create);
     constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
-    int fd = -EACCES;
+    int fd = -1;
     for (Mode m : order) {
         fd = os.open(path, os_access(m), create);
-        if (!access_refused(fd)) {
+        if (fd >= 0 || !os.open_refused(fd)) {
             if (fd >= 0) r.mode = m;
             return fd;
         }
@@ -100,10 +80,11 @@ int open_disk_file(Request& r) {
     using platform::Create;
     if (r.status == OpenStatus::scratch) {
         // An unpredictable name, created exclusively: never someone else's file.
-        int fd = -EEXIST;
-        for (int i = 0; i < scratch_attempts && fd == -EEXIST; ++i) {
+        int fd = -1;
+        for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
             fd = open_in_mode(r.name.text, r, Create::must_not_exist);
+            if (fd >= 0 || os.open_error(fd) != error::file_exists) break;
         }
         return fd;
     }
@@ -113,15 +94,16 @@ int open_disk_file(Request& r) {
     return open_in_mode(r.name.text, r, create);
 }
 
-const char* device_path(Device d) {
+platform::Device system_device(Device d) {
     switch (d) {
         case Device::serial:
-        case Device::aux:
-            return "/dev/ttyS0";
+            return platform::Device::serial;
         case Device::printer:
-            return "/dev/lp0";
+            return platform::Device::printer;
+        case Device::aux:
+            return platform::Device::aux;
         default:
-            return "/dev/null";
+            return platform::Device::null;
     }
 }
 
@@ -198,7 +180,7 @@ std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
     }
     int fd = platform::standard_error;
     if (r.device != Device::error_output) {
-        fd = open_in_mode(device_path(r.device), r, platform::Create::must_exist);
+        fd = open_in_mode(os.device_path(system_device(r.device)), r, platform::Create::must_exist);
         if (fd < 0) return open_error(fd, OpenStatus::old);
     }
     record_connection(slot, u, r, Target::device, fd, none);

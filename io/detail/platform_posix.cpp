@@ -1,5 +1,3 @@
-#include "io/detail/platform.hpp"
-
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -7,6 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include "io/detail/platform.hpp"
+#include "io/errors.hpp"
 
 namespace io::platform {
 
@@ -30,6 +32,12 @@ int sys_open(const char* path, Access access, Create create) {
     int fd;
     do fd = ::open(path, flags, 0666);
     while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+// Non-blocking, so that naming a FIFO cannot make the open wait for a writer.
+int sys_open_to_inspect(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
 }
 
@@ -62,6 +70,7 @@ int sys_info(int fd, FileInfo* out) {
     out->inode = st.st_ino;
     out->size = S_ISREG(st.st_mode) ? st.st_size : 0;
     out->directory = S_ISDIR(st.st_mode);
+    out->regular = S_ISREG(st.st_mode);
     return 0;
 }
 
@@ -71,6 +80,7 @@ bool sys_exists(const char* path) {
     struct stat st;
     return ::stat(path, &st) == 0;
 }
+bool sys_writable(const char* path) { return ::access(path, W_OK) == 0; }
 bool sys_is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 void sys_random(void* buf, std::size_t n) {
@@ -86,14 +96,84 @@ void sys_random(void* buf, std::size_t n) {
     }
 }
 
-void sys_ignore_broken_pipe() { ::signal(SIGPIPE, SIG_IGN); }
+const char* sys_device_path(Device d) {
+    switch (d) {
+        case Device::serial:
+        case Device::aux:
+            return "/dev/ttyS0";
+        case Device::printer:
+            return "/dev/lp0";
+        case Device::null:
+            break;
+    }
+    return "/dev/null";
+}
+
+// A write to a pipe whose reader has gone fails; it does not end the program.
+void sys_start() { ::signal(SIGPIPE, SIG_IGN); }
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
+
+std::int16_t sys_open_error(int failure) {
+    switch (-failure) {
+        case ENOENT:
+            return error::file_not_found;
+        case EEXIST:
+            return error::file_exists;
+        case EMFILE:
+        case ENFILE:
+            return error::too_many_open_files;
+        case ENAMETOOLONG:
+        case ENOTDIR:
+        case ELOOP:
+        case EINVAL:
+            return error::bad_file_name;
+        default:
+            return error::access_denied;
+    }
+}
+
+bool sys_open_refused(int failure) {
+    return failure == -EACCES || failure == -EPERM || failure == -EROFS || failure == -EISDIR ||
+           failure == -ETXTBSY;
+}
+
+std::int16_t sys_write_error(long failure) {
+    if (failure == -ENOSPC || failure == -EDQUOT || failure == -EFBIG || failure == 0)
+        return error::disk_full;
+    return error::write_refused;
+}
+
+bool sys_remove_refused(int failure) {
+    return failure == -EACCES || failure == -EPERM || failure == -EBUSY || failure == -EROFS;
+}
+
+const char* sys_failure_text(int failure) { return std::strerror(-failure); }
 
 }  // namespace
 
 const Calls system_calls = {
-    sys_open,  sys_read,   sys_write,  sys_pread,       sys_pwrite, sys_truncate,           sys_info,
-    sys_close, sys_remove, sys_exists, sys_is_terminal, sys_random, sys_ignore_broken_pipe, sys_exit,
+    .open = sys_open,
+    .open_to_inspect = sys_open_to_inspect,
+    .read = sys_read,
+    .write = sys_write,
+    .pread = sys_pread,
+    .pwrite = sys_pwrite,
+    .truncate = sys_truncate,
+    .info = sys_info,
+    .close = sys_close,
+    .remove = sys_remove,
+    .exists = sys_exists,
+    .writable = sys_writable,
+    .is_terminal = sys_is_terminal,
+    .random = sys_random,
+    .device_path = sys_device_path,
+    .start = sys_start,
+    .exit = sys_exit,
+    .open_error = sys_open_error,
+    .open_refused = sys_open_refused,
+    .write_error = sys_write_error,
+    .remove_refused = sys_remove_refused,
+    .failure_text = sys_failure_text,
 };
 
 Calls os = system_calls;

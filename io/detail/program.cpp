@@ -111,7 +111,7 @@ namespace io {
 using namespace detail;
 
 void begin(int argc, char** argv) {
-    os.ignore_broken_pipe();
+    os.start();
     keep_arguments(argc, argv);
     start_console();
 }
