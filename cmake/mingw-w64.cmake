@@ -5,9 +5,12 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 if(CMAKE_HOST_WIN32)
+  set(CMAKE_C_COMPILER gcc)
   set(CMAKE_CXX_COMPILER g++)
 else()
-  # The posix thread model: GoogleTest's threads need it.
+  # The posix thread model: GoogleTest's threads need it. (GoogleTest's
+  # project builds C as well.)
+  find_program(CMAKE_C_COMPILER NAMES x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc REQUIRED)
   find_program(CMAKE_CXX_COMPILER NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ REQUIRED)
   set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
   set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

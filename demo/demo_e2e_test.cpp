@@ -127,6 +127,7 @@ class Demo : public ::testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Demo, ShowsPagesAsSpecified) {
     const auto& [r, console] = GetParam();
+    if (!harness::console_available(console)) GTEST_SKIP();
     harness::Result got = harness::run(case_of(r, console));
     const std::string& out = console == Console::pipes && r.pipe_out ? *r.pipe_out : r.out;
     EXPECT_FALSE(got.timed_out);

@@ -161,6 +161,7 @@ std::vector<Row> rows() {
 TEST(Memtes, Runs) {
     for (const Row& row : rows()) {
         for (Console console : {Console::terminal, Console::pipes}) {
+            if (!harness::console_available(console)) continue;
             SCOPED_TRACE(std::string(row.name) +
                          (console == Console::terminal ? " on a terminal" : " through pipes"));
             harness::Case c{.program = PROGRAM,

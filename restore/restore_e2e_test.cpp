@@ -216,6 +216,7 @@ class Restore : public testing::TestWithParam<Row> {};
 
 TEST_P(Restore, Run) {
     const Row& row = GetParam();
+    if (!harness::console_available(row.console)) GTEST_SKIP();
     harness::Result r = harness::run({.program = PROGRAM,
                                       .args = row.args,
                                       .files = row.files,

@@ -44,8 +44,9 @@ struct Calls {
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
     const char* (*device_path)(Device);
-    void (*start)();           // once, before the program's first statement
-    void (*exit)(int status);  // never returns
+    void (*start)();                    // once, before the program's first statement
+    void (*binary_standard_streams)();  // their bytes pass unchanged: no line ends added
+    void (*exit)(int status);           // never returns
 
     // What a failure means for the layer: the error number of a failed open
     // (file_exists when the file was to be new), whether an open was refused

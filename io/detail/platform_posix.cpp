@@ -111,6 +111,7 @@ const char* sys_device_path(Device d) {
 
 // A write to a pipe whose reader has gone fails; it does not end the program.
 void sys_start() { ::signal(SIGPIPE, SIG_IGN); }
+void sys_binary_standard_streams() {}  // POSIX streams never translate
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
 
 std::int16_t sys_open_error(int failure) {
@@ -168,6 +169,7 @@ const Calls system_calls = {
     .random = sys_random,
     .device_path = sys_device_path,
     .start = sys_start,
+    .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
     .open_error = sys_open_error,
     .open_refused = sys_open_refused,

@@ -62,9 +62,11 @@ int sys_open(const char* path, Access access, Create create) {
     return fd_of(::CreateFileA(path, rights, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// A directory opens too (backup semantics), so that the inspector can say
+// what it is rather than that access was denied.
 int sys_open_to_inspect(const char* path) {
-    return fd_of(
-        ::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return fd_of(::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // The end of a pipe and the end of a file read at an offset are failures
@@ -169,10 +171,14 @@ const char* sys_device_path(Device d) {
 }
 
 // The layer writes its own CR LF: the C runtime must not add a CR to each
-// LF of what still goes through it. A drive without a disk is a failed
-// open, not a dialogue box.
-void sys_start() {
+// LF of what still goes through it.
+void sys_binary_standard_streams() {
     for (int fd : {standard_input, standard_output, standard_error}) ::_setmode(fd, _O_BINARY);
+}
+
+// A drive without a disk is a failed open, not a dialogue box.
+void sys_start() {
+    sys_binary_standard_streams();
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
@@ -273,6 +279,7 @@ const Calls system_calls = {
     .random = sys_random,
     .device_path = sys_device_path,
     .start = sys_start,
+    .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
     .open_error = sys_open_error,
     .open_refused = sys_open_refused,

@@ -61,7 +61,7 @@ class FileLayer : public Layer {
     static bool there(const char* name);
 
    private:
-    std::string dir_, home_;
+    std::filesystem::path dir_, home_;
 };
 
 }  // namespace io_test

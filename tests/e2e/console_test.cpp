@@ -45,6 +45,7 @@ class ConsoleRules : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ConsoleRules, BytesAsSpecified) {
     const Row& r = GetParam();
+    if (!harness::console_available(r.console)) GTEST_SKIP();
     harness::Result got =
         harness::run({.program = PROBE, .args = {r.scenario}, .input = r.input, .console = r.console});
     EXPECT_FALSE(got.timed_out);

@@ -262,7 +262,18 @@ std::vector<std::string> wrapper_words() {
     return words;
 }
 
+const char* windows_programs() { return std::getenv("TALIX_TEST_WINDOWS_PROGRAMS"); }
+
+// The program of the case, or its Windows build.
+std::string program_of(const Case& c) {
+    const char* dir = windows_programs();
+    if (!dir) return c.program;
+    return std::string(dir) + "/" + fs::path(c.program).filename().string() + ".exe";
+}
+
 }  // namespace
+
+bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
 
 Result run(const Case& c) { return run(c, default_guard); }
 
@@ -328,7 +339,8 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
 
     Launch l;
     std::vector<std::string> wrapper = wrapper_words();
-    const std::string& program = root ? runnable(c.program) : c.program;
+    const std::string wanted = program_of(c);
+    const std::string& program = root ? runnable(wanted) : wanted;
     l.program = wrapper.empty() ? program.c_str() : wrapper[0].c_str();
     for (auto& w : wrapper) l.argv.push_back(w.data());
     l.argv.push_back(const_cast<char*>(program.c_str()));

@@ -46,6 +46,12 @@
 // blanks) are put before the program and its arguments: TALIX_TEST_WRAPPER="valgrind -q" runs
 // every program under valgrind. The first word is looked for in the test process's PATH.
 //
+// When the test process has the environment variable TALIX_TEST_WINDOWS_PROGRAMS, it names the
+// folder of a Windows build's programs: each program is taken from there under its file name with
+// ".exe" added, and is meant to be started through a wrapper (tests/wine/run). Such a program has
+// no console window that the harness could read: only Console::pipes runs, see
+// `console_available`.
+//
 // A program that cannot be started gives status 127 and a message on `err`. Failures to set up
 // the run itself (scratch directory, pipes, pseudo-terminal, fork) abort the test process with a
 // message on standard error.
@@ -83,6 +89,9 @@ struct Result {
 };
 
 inline constexpr std::chrono::milliseconds default_guard{20000};
+
+// Whether runs on this console show what the program does: a test skips the others.
+bool console_available(Console);
 
 Result run(const Case&);
 // The same with another hang guard; meant for the harness's own tests.
