@@ -18,3 +18,9 @@ else()
   set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 endif()
+
+# The tests run under wine where it is installed.
+find_program(TALIX_WINE NAMES wine)
+if(TALIX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TALIX_WINE})
+endif()

@@ -48,9 +48,9 @@
 //
 // When the test process has the environment variable TALIX_TEST_WINDOWS_PROGRAMS, it names the
 // folder of a Windows build's programs: each program is taken from there under its file name with
-// ".exe" added, and is meant to be started through a wrapper (tests/wine/run). Such a program has
-// no console window that the harness could read: only Console::pipes runs, see
-// `console_available`.
+// ".exe" added, and is started through a wrapper: TALIX_TEST_WRAPPER="wine" (tests/wine/run-tests
+// sets both). Such a program has no console window that the harness could read: only
+// Console::pipes runs, see `console_available`.
 //
 // A program that cannot be started gives status 127 and a message on `err`. Failures to set up
 // the run itself (scratch directory, pipes, pseudo-terminal, fork) abort the test process with a
