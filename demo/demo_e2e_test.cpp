@@ -24,8 +24,10 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "both_consoles.hpp"
 #include "harness.hpp"
 
 namespace {
@@ -54,67 +56,93 @@ enum class Setup { none, read_only, unreadable };
 
 struct Row {
     std::string name;
-    std::optional<std::string> page;  // "d.dat"; none: there is no such file
-    std::string input;
+    std::optional<std::string> page = std::nullopt;  // "d.dat"; none: there is no such file
+    std::string input = {};
     std::string out;                                     // on a terminal
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
-    std::string err = "";
+    std::string err = {};
     int status = 0;
     Setup setup = Setup::none;
+    std::vector<std::string> names = {"d.dat"};  // the page file is written under each
 };
+
+// Failure messages name the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+// The banner, then what the page file shows.
+std::string shows(const std::string& shown) { return banner + "\r\n" + shown; }
+
+// A page file shown with no pause up to its end line.
+Row to_end_line(const std::string& name, const std::string& page, const std::string& shown) {
+    return {.name = name, .page = page, .out = shows(shown) + stop_after_plain};
+}
+
+// A page file whose last line shown pauses, the pause answered with Enter,
+// then its end line.
+Row paused_before_end(const std::string& name, const std::string& page, const std::string& shown) {
+    return {.name = name,
+            .page = page,
+            .input = "\r\n",
+            .out = shows(shown) + stop_after_answer_terminal,
+            .pipe_out = shows(shown) + stop_after_answer_pipes};
+}
 
 const std::string long_a = std::string(79, 'a');
 const std::string to_column_80 = std::string(78, 'x') + " ?";
 const std::string past_79 = std::string(39, 'c') + " ." + std::string(8, 'c') + " ? x";
 
-const std::vector<Row> rows = {
-    {"example_page_file",
-     "Welcome.\r\nPress Enter to go on ? (any key)\r\nReady .\r\nPrice ?5\r\n$$$ end of script\r\nnot "
-     "read\r\n",
-     " x\r\n\r\n",
-     banner + "\r\n" + plain("Welcome.") + "\r\nPress Enter to go on ?" + "Ready ." + plain("Price ?5") +
-         stop_after_plain,
-     banner + "\r\n" + plain("Welcome.") + "\r\nPress Enter to go on ?" + " Ready ." + " " +
-         plain("Price ?5") + stop_after_plain},
-    {"both_markers_in_one_line", "Yes ? No .     never shown\r\n$$$\r\n", "\r\n",
-     banner + "\r\nYes ? No .    " + stop_after_answer_terminal,
-     banner + "\r\nYes ? No .    " + stop_after_answer_pipes},
-    {"marker_at_line_start", " ? go\r\n$$$\r\n", "\r\n", banner + "\r\n ?" + stop_after_answer_terminal,
-     banner + "\r\n ?" + stop_after_answer_pipes},
-    {"first_occurrence_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n", "",
-     banner + "\r\n" + plain("a ?b .c ? d .   e") + stop_after_plain},
-    {"markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", "",
-     banner + "\r\n" + plain(past_79) + stop_after_plain},
-    {"marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", "\r\n",
-     banner + "\r\n" + to_column_80 + stop_after_answer_terminal,
-     banner + "\r\n" + to_column_80 + stop_after_answer_pipes},
-    {"line_longer_than_80_bytes", long_a + "Z and the rest ? x\r\nnext\r\n$$$\r\n", "",
-     banner + "\r\n" + long_a + "\r\n" + plain("next") + stop_after_plain},
-    {"lf_and_cr_lf_line_ends", "one\ntwo\r\nthree\rskipped\n$$$\n", "",
-     banner + "\r\n" + plain("one") + "\r\n" + plain("two") + "\r\n" + plain("three") + stop_after_plain},
-    {"last_line_without_line_end", "Intro\r\n$$$", "", banner + "\r\n" + plain("Intro") + stop_after_plain},
-    {"end_line_is_columns_1_to_3", " $$$\r\n$$$x\r\nnot read\r\n", "",
-     banner + "\r\n" + plain(" $$$") + stop_after_plain},
-    {"read_only_page_file", "Read only\r\n$$$\r\n", "",
-     banner + "\r\n" + plain("Read only") + stop_after_plain, std::nullopt, "", 0, Setup::read_only},
-    // Ctrl-Z is not content: the marker is followed by a padding blank.
-    {"ctrl_z_at_file_end", "Go on ?\x1a", "\r\n", banner + "\r\nGo on ?", std::nullopt, page_file_ended, 1},
-    {"empty_page_file", "", "", banner + "\r\n", std::nullopt, page_file_ended, 1},
-    {"non_blank_answer_waits_again", "Continue ?\r\n$$$\r\n", "y\r\n", banner + "\r\nContinue ?",
-     std::nullopt, console_ended, 1},
-    {"input_ends_at_pause_line", "Continue ?\r\n$$$\r\n", "", banner + "\r\nContinue ?\r\n",
-     banner + "\r\nContinue ?", console_ended, 1},
-    {"page_file_missing", std::nullopt, "", banner + "\r\n", std::nullopt,
-     report("F6416: OPEN(d.dat)", "file not found"), 1},
-    {"page_file_unreadable", std::nullopt, "", banner + "\r\n", std::nullopt,
-     report("F6414: OPEN(d.dat)", "file access denied"), 1, Setup::unreadable},
-};
-
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+std::vector<Row> rows() {
+    const std::string continues = "Continue ?\r\n$$$\r\n";
+    // clang-format off
+    return {
+        {.name = "example_page_file",
+         .page = "Welcome.\r\nPress Enter to go on ? (any key)\r\nReady .\r\nPrice ?5\r\n$$$ end of script\r\n"
+                 "not read\r\n",
+         .input = " x\r\n\r\n",
+         .out = shows(plain("Welcome.") + "\r\nPress Enter to go on ?" + "Ready ." + plain("Price ?5")) +
+                stop_after_plain,
+         .pipe_out = shows(plain("Welcome.") + "\r\nPress Enter to go on ?" + " Ready ." + " " +
+                           plain("Price ?5")) + stop_after_plain},
+        paused_before_end("both_markers_in_one_line", "Yes ? No .     never shown\r\n$$$\r\n", "Yes ? No .    "),
+        paused_before_end("marker_at_line_start", " ? go\r\n$$$\r\n", " ?"),
+        to_end_line("first_occurrence_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
+                    plain("a ?b .c ? d .   e")),
+        to_end_line("markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", plain(past_79)),
+        paused_before_end("marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", to_column_80),
+        to_end_line("line_longer_than_80_bytes", long_a + "Z and the rest ? x\r\nnext\r\n$$$\r\n",
+                    long_a + "\r\n" + plain("next")),
+        to_end_line("lf_and_cr_lf_line_ends", "one\ntwo\r\nthree\rskipped\n$$$\n",
+                    plain("one") + "\r\n" + plain("two") + "\r\n" + plain("three")),
+        to_end_line("last_line_without_line_end", "Intro\r\n$$$", plain("Intro")),
+        to_end_line("end_line_is_columns_1_to_3", " $$$\r\n$$$x\r\nnot read\r\n", plain(" $$$")),
+        {.name = "read_only_page_file", .page = "Read only\r\n$$$\r\n",
+         .out = shows(plain("Read only")) + stop_after_plain, .setup = Setup::read_only},
+        // Ctrl-Z is not content: the marker is followed by a padding blank.
+        {.name = "ctrl_z_at_file_end", .page = "Go on ?\x1a", .input = "\r\n", .out = shows("Go on ?"),
+         .err = page_file_ended, .status = 1},
+        {.name = "empty_page_file", .page = "", .out = shows(""), .err = page_file_ended, .status = 1},
+        {.name = "non_blank_answer_waits_again", .page = continues, .input = "y\r\n", .out = shows("Continue ?"),
+         .err = console_ended, .status = 1},
+        {.name = "input_ends_at_pause_line", .page = continues, .out = shows("Continue ?\r\n"),
+         .pipe_out = shows("Continue ?"), .err = console_ended, .status = 1},
+        // Copied from the home system in upper case, or twice in other cases.
+        {.name = "page_file_in_upper_case", .page = "Hello\r\n$$$\r\n", .out = shows(plain("Hello")) + stop_after_plain,
+         .names = {"D.DAT"}},
+        {.name = "page_file_in_two_other_cases", .page = "Hello\r\n$$$\r\n", .out = shows(""),
+         .err = report("F6412: OPEN(d.dat)", "invalid file name: several files differ from it only in case"),
+         .status = 1, .names = {"D.DAT", "D.dat"}},
+        {.name = "page_file_missing", .out = shows(""), .err = report("F6416: OPEN(d.dat)", "file not found"),
+         .status = 1},
+        {.name = "page_file_unreadable", .out = shows(""),
+         .err = report("F6414: OPEN(d.dat)", "file access denied"), .status = 1, .setup = Setup::unreadable},
+    };
+    // clang-format on
+}
 
 harness::Case case_of(const Row& r, Console console) {
     harness::Case c{.program = PROGRAM, .input = r.input, .console = console};
-    if (r.page) c.files = {{"d.dat", *r.page}};
+    if (r.page)
+        for (const std::string& name : r.names) c.files.emplace_back(name, *r.page);
     if (r.setup == Setup::read_only) c.read_only = {"d.dat"};
     if (r.setup == Setup::unreadable) {
         c.files = {{"d.dat", ""}};
@@ -123,27 +151,20 @@ harness::Case case_of(const Row& r, Console console) {
     return c;
 }
 
-class Demo : public ::testing::TestWithParam<std::tuple<Row, Console>> {};
+class Demo : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
-TEST_P(Demo, ShowsPagesAsSpecified) {
+TEST_P(Demo, Run) {
     const auto& [r, console] = GetParam();
-    if (!harness::console_available(console)) GTEST_SKIP();
-    harness::Result got = harness::run(case_of(r, console));
-    const std::string& out = console == Console::pipes && r.pipe_out ? *r.pipe_out : r.out;
+    harness::Case c = case_of(r, console);
+    if (!harness::console_available(console) || !harness::files_apart(c.files)) GTEST_SKIP();
+    harness::Result got = harness::run(c);
     EXPECT_FALSE(got.timed_out);
-    EXPECT_EQ(harness::visible(got.out), harness::visible(out));
+    EXPECT_EQ(harness::visible(got.out), harness::visible(harness::out_on(r, console)));
     EXPECT_EQ(harness::visible(got.err), harness::visible(r.err));
     EXPECT_EQ(got.status, r.status);
 }
 
-std::string name_of(const ::testing::TestParamInfo<std::tuple<Row, Console>>& info) {
-    return std::get<0>(info.param).name +
-           (std::get<1>(info.param) == Console::terminal ? "_terminal" : "_pipes");
-}
-
-INSTANTIATE_TEST_SUITE_P(PageFiles, Demo,
-                         ::testing::Combine(::testing::ValuesIn(rows),
-                                            ::testing::Values(Console::terminal, Console::pipes)),
-                         name_of);
+INSTANTIATE_TEST_SUITE_P(Rows, Demo, testing::Combine(testing::ValuesIn(rows()), harness::both_consoles()),
+                         harness::row_and_console<Row>);
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz.hpp"
-#include "io/errors.hpp"
 #include "io/detail/platform.hpp"
+#include "io/errors.hpp"
 
 namespace fuzz {
 
@@ -100,6 +100,11 @@ int confined_remove(const char* path) {
 }
 bool confined_exists(const char* path) {
     return confined_name(path) && io::platform::system_calls.exists(inside(path).c_str());
+}
+// Names are looked up in other cases in the scratch directory alone.
+int confined_open_directory(const char* path) {
+    if (std::strcmp(path, ".") != 0) return -EACCES;
+    return io::platform::system_calls.open_directory(Scratch::get().path().c_str());
 }
 
 }  // namespace
@@ -197,6 +202,7 @@ void confine_files() {
     io::platform::os.open = confined_open;
     io::platform::os.remove = confined_remove;
     io::platform::os.exists = confined_exists;
+    io::platform::os.open_directory = confined_open_directory;
 }
 
 // ---- runs on the console of strings ------------------------------------------

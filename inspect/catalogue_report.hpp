@@ -1,8 +1,6 @@
 // The report on a catalogue and its data files: the header's ndir against the
 // file, every entry with the count a recount would give now, and every fault
 // that would make restore end early, never find an entry, or change a count.
-// Data files are looked for beside the catalogue, where restore finds them
-// when it runs in the catalogue's directory.
 #pragma once
 
 #include <ostream>

@@ -2,10 +2,15 @@
 
 #include "io/detail/platform.hpp"
 #include "io/errors.hpp"
+#include "io/io.hpp"
 
 namespace inspect {
 
 using io::platform::os;
+
+namespace {
+constexpr std::size_t path_capacity = 4096;  // the longest path this system takes
+}
 
 bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error) {
     file = ReadOnlyFile{};
@@ -27,10 +32,23 @@ bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& er
         return false;
     }
     file.fd = fd;
+    file.path = path;
     file.size = info.size;
     file.device = info.device;
     file.inode = info.inode;
     return true;
+}
+
+bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile& file, std::string& error) {
+    char path[path_capacity];
+    io::FileOnDisk found = io::find_file(name, path, directory);
+    if (found.lookup == io::Lookup::ambiguous || found.lookup == io::Lookup::refused) {
+        file = ReadOnlyFile{};
+        file.name_refused = true;
+        error = found.why;
+        return false;
+    }
+    return open_read_only(std::string(found.path), file, error);
 }
 
 void close_file(ReadOnlyFile& file) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace inspect {
 
@@ -13,13 +14,21 @@ struct ReadOnlyFile {
     int fd = -1;
     std::int64_t size = 0;
     std::uint64_t device = 0, inode = 0;
-    bool missing = false;  // the open failed because there is no such file
+    bool missing = false;       // the open failed because there is no such file
+    bool name_refused = false;  // the name means no single file
+    std::string path;           // the file on disk
 };
 
 // Opens a regular file read-only. A FIFO, a device or a directory is refused
 // without waiting on it. On failure: false, with the reason in `error`.
 bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error);
 void close_file(ReadOnlyFile& file);
+
+// The file that a program given `name` would open, found by the layer's own
+// rule (io::find_file), opened as above. `directory` is put before a
+// relative name. A name that means no single file fails with the layer's
+// reason.
+bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile& file, std::string& error);
 
 // Up to `n` bytes from byte `offset` on; fewer only at the end of the file.
 // -1 on a read error.

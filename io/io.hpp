@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "io/chars.hpp"
 #include "io/errors.hpp"
@@ -109,36 +111,61 @@ std::int16_t rewind(Unit, Handling);
 constexpr Handling by(StatusVar s) { return {Handling::Kind::status, s.var}; }
 constexpr Handling by(EndBranch) { return {Handling::Kind::end_branch}; }
 constexpr Handling by(ErrorBranch) { return {Handling::Kind::error_branch}; }
+
+// A value of another type is refused with one sentence rather than with
+// every constructor of Out or In that does not fit.
+template <class V>
+Out out(const V& v) {
+    constexpr bool takes = std::is_constructible_v<Out, const V&>;
+    static_assert(takes,
+                  "io::write takes std::int16_t, std::int32_t, text (const char*, std::string_view, "
+                  "io::Chars<N>) or io::bytes_of(...)");
+    if constexpr (takes)
+        return Out(v);
+    else
+        return Out(std::int16_t{});
+}
+template <class V>
+In in(V& v) {
+    constexpr bool takes = std::is_constructible_v<In, V&>;
+    static_assert(takes,
+                  "io::read fills std::int16_t, std::int32_t or io::Chars<N> variables, or "
+                  "io::bytes_into(...)");
+    if constexpr (takes)
+        return In(v);
+    else
+        return bytes_into(nullptr, 0);
+}
 }  // namespace detail
 
 template <class... V>
 void write(Place p, Form f, const V&... v) {
-    detail::write(p, {}, f, {Out(v)...});
+    detail::write(p, {}, f, {detail::out(v)...});
 }
 template <class... V>
 void write(Place p, StatusVar s, Form f, const V&... v) {
-    detail::write(p, detail::by(s), f, {Out(v)...});
+    detail::write(p, detail::by(s), f, {detail::out(v)...});
 }
 template <class... V>
 Outcome write(Place p, ErrorBranch b, Form f, const V&... v) {
-    return {detail::write(p, detail::by(b), f, {Out(v)...})};
+    return {detail::write(p, detail::by(b), f, {detail::out(v)...})};
 }
 
 template <class... V>
 void read(Place p, Form f, V&&... v) {
-    detail::read(p, {}, f, {In(v)...});
+    detail::read(p, {}, f, {detail::in(v)...});
 }
 template <class... V>
 void read(Place p, StatusVar s, Form f, V&&... v) {
-    detail::read(p, detail::by(s), f, {In(v)...});
+    detail::read(p, detail::by(s), f, {detail::in(v)...});
 }
 template <class... V>
 Outcome read(Place p, EndBranch b, Form f, V&&... v) {
-    return {detail::read(p, detail::by(b), f, {In(v)...})};
+    return {detail::read(p, detail::by(b), f, {detail::in(v)...})};
 }
 template <class... V>
 Outcome read(Place p, ErrorBranch b, Form f, V&&... v) {
-    return {detail::read(p, detail::by(b), f, {In(v)...})};
+    return {detail::read(p, detail::by(b), f, {detail::in(v)...})};
 }
 
 inline void open(Unit u, const OpenSpec& s) { detail::open(u, {}, s); }
@@ -155,11 +182,36 @@ inline void rewind(Unit u) { detail::rewind(u, {}); }
 bool exists(std::string_view file);
 
 // File names as the layer takes them: up to the first NUL, without the
-// blanks at both ends; two names of one file compare equal in any case; a
-// device name ("CON", "NUL", "PRN.TXT", ...) never names a disk file.
+// blanks at both ends; two names of one file compare equal in any case (its
+// ASCII letters), with "\" and "/" alike; a device name ("CON", "NUL",
+// "PRN.TXT", "DATA\NUL", ...) never names a disk file.
 std::string_view file_name(std::string_view given);
 bool same_file_name(std::string_view a, std::string_view b);
 bool is_device_name(std::string_view name);
+
+// The file on disk that a name means, as every open, inquire and delete of
+// the layer finds it: "\" separates directories as "/" does; the blanks at
+// both ends of each part are not part of it; a name that exists as given is
+// that file, else each part is the entry of its directory spelt so or, when
+// there is none, the one entry equal to it in any case.
+//
+//   char path[100];
+//   io::FileOnDisk f = io::find_file("DATA\\   ABC.DAT", path);  // "data/abc.dat" on disk
+enum class Lookup : std::uint8_t {
+    found,      // the file exists: `path` is its name on disk
+    absent,     // no file of the name in any case: `path` is the name a new file gets
+    ambiguous,  // several entries equal the name in any case, none exactly: refused
+    refused,    // a name this system cannot map, such as a drive letter ("C:X.DAT")
+};
+struct FileOnDisk {
+    Lookup lookup;
+    std::string_view path;  // in `into`, ended by a NUL
+    std::string_view why;   // ambiguous and refused: the reason, as the layer reports it
+};
+// `directory` (none: the current one) is put before a name that does not
+// begin with a separator; `into` must hold the directory, the name and two
+// bytes more.
+FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory = {});
 
 // The longest record a file may have, in bytes.
 inline constexpr std::int32_t max_record_length = 65530;

@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
+#include "both_consoles.hpp"
 #include "harness.hpp"
 
 namespace {
@@ -65,125 +67,152 @@ std::string report(int number, const std::string& statement, const std::string& 
 }
 
 struct Row {
-    const char* name;
+    std::string name;
     Files files;
-    std::string input;
-    std::string out_terminal;
-    std::optional<std::string> out_pipes;  // when it differs from the terminal's
-    std::string err;
-    int status;
-    Files after;  // every file left in the directory, TALIX.PAR aside
+    std::string input = {};
+    std::string out;                                     // on a terminal
+    std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
+    std::string err = {};
+    int status = 0;
+    Files after = {};  // every file left in the directory, TALIX.PAR aside
 };
 
-// The old save file answered with `input`.
-Row answered(const char* name, const std::string& input, bool replaced) {
-    const std::string asked = trace + question;
-    return {name,
-            {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}},
-            input,
-            asked + stop_after_answer_terminal,
-            asked + stop_after_answer_pipes,
-            "",
-            0,
-            {{"POOL.SAV", replaced ? example_save_file() : old_save}}};
+// Failure messages name the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+const Files example_with_old_save = {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}};
+
+// The run up to the question on the old save file.
+const std::string asked = trace + question;
+
+// The old save file, on disk as `old_name`, answered with `input`. The
+// parameters name it "POOL.SAV"; a new save file gets that name.
+Row answered(const std::string& name, const std::string& input, bool replaced,
+             const std::string& old_name = "POOL.SAV") {
+    return {.name = name,
+            .files = {{"TALIX.PAR", example_par()}, {old_name, old_save}},
+            .input = input,
+            .out = asked + stop_after_answer_terminal,
+            .pipe_out = asked + stop_after_answer_pipes,
+            .after = replaced ? Files{{"POOL.SAV", example_save_file()}} : Files{{old_name, old_save}}};
+}
+
+// The example parameters with `dpath` in columns 9 to 38 of line 2.
+std::string par_with_dpath(const std::string& dpath) {
+    std::string s = example_par();
+    const std::size_t line2 = s.find("\r\n") + 2;
+    s.replace(line2, s.find("\r\n", line2) - line2, "DPATH:  " + dpath + std::string(30 - dpath.size(), ' '));
+    return s;
 }
 
 // A run that ends with an error on the parameter file, after dpath was shown.
-Row par_error(const char* name, const std::string& par_bytes, const std::string& err) {
-    return {name, {{"TALIX.PAR", par_bytes}}, "", blank_dpath + "\r\n", {}, err, 1, {}};
+Row par_error(const std::string& name, const std::string& par_bytes, const std::string& err) {
+    return {.name = name,
+            .files = {{"TALIX.PAR", par_bytes}},
+            .out = blank_dpath + "\r\n",
+            .err = err,
+            .status = 1};
 }
 
 // A run refused after the trace record: the message, exit status 1, the old
 // save file untouched.
-Row refused(const char* name, const std::string& line9, const std::string& shown) {
-    return {name, {{"TALIX.PAR", par(line9)}, {"POOL.SAV", old_save}},
-            "",   blank_dpath + shown + "\r\n",
-            {},   "",
-            1,    {{"POOL.SAV", old_save}}};
+Row refused(const std::string& name, const std::string& line9, const std::string& shown) {
+    return {.name = name,
+            .files = {{"TALIX.PAR", par(line9)}, {"POOL.SAV", old_save}},
+            .out = blank_dpath + shown + "\r\n",
+            .status = 1,
+            .after = {{"POOL.SAV", old_save}}};
 }
 
 std::vector<Row> rows() {
-    const std::string asked = trace + question;
+    const std::string file_name_question = "File name missing or blank - please enter file name\r\nUNIT 20? ";
+    const std::string saved_trace = "SAVE\\" + std::string(25, ' ') + "\r\n%MINIT-D-mlen=   1000";
     const std::string inner = trace +
                               "\r\n\r\n%MEMTES-W-Memory save file \"POOL SAV      \" already exists.\r\n" +
                               std::string(10, ' ') + "Do you want to proceed (y/n)? ";
+    // clang-format off
     return {
-        {"no_save_file",
-         {{"TALIX.PAR", example_par()}},
-         "",
-         trace + stop_on_open_line,
-         {},
-         "",
-         0,
-         {{"POOL.SAV", example_save_file()}}},
+        {.name = "no_save_file", .files = {{"TALIX.PAR", example_par()}}, .out = trace + stop_on_open_line,
+         .after = {{"POOL.SAV", example_save_file()}}},
         answered("answer_y", "y\r\n", true),
         answered("answer_yes", "yes\r\n", true),
         answered("answer_Y", "Y\r\n", true),
         answered("answer_n", "n\r\n", false),
         answered("answer_empty", "\r\n", false),
         answered("answer_blank_y", " y\r\n", false),
+        // Found in any case, the old file is the one replaced: one save file is left.
+        answered("answer_y_old_file_in_lower_case", "y\r\n", true, "pool.sav"),
+        answered("answer_n_old_file_in_lower_case", "n\r\n", false, "pool.sav"),
+        // Two old files in other cases, neither of the name given: both opens
+        // of the save file refuse the name, so the writes go to a unit without
+        // a file, whose name is asked for; the old files stay as they were.
+        {.name = "two_old_files_in_other_cases",
+         .files = {{"TALIX.PAR", example_par()}, {"pool.sav", old_save}, {"Pool.Sav", old_save}},
+         .input = "y\r\n", .out = asked + file_name_question, .pipe_out = asked + "\r\n" + file_name_question,
+         .err = report(6501, "WRITE(", "end of file encountered"), .status = 1,
+         .after = {{"pool.sav", old_save}, {"Pool.Sav", old_save}}},
+        // "SAVE\" and 25 blanks before the name: the directory save/.
+        {.name = "dpath_names_a_directory", .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"save/", ""}},
+         .out = saved_trace + stop_on_open_line, .after = {{"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
+        // The existence test looks for the bare name, in any case; the old
+        // file is not in save/, so none is deleted there.
+        {.name = "dpath_and_an_old_file_of_the_bare_name",
+         .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"pool.sav", old_save}, {"save/", ""}},
+         .input = "y\r\n", .out = saved_trace + question + stop_after_answer_terminal,
+         .pipe_out = saved_trace + question + stop_after_answer_pipes,
+         .after = {{"pool.sav", old_save}, {"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
         // The failed read leaves the line open; on a terminal the exit ends
         // it, through pipes the input's state is the one closed.
-        {"end_of_input_at_question",
-         {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}},
-         "",
-         asked + "\r\n",
-         asked,
-         report(6501, "READ(CON", "end of file encountered"),
-         1,
-         {{"POOL.SAV", old_save}}},
-        {"missing_par", {}, "", "", {}, report(6416, "OPEN(TALIX.PAR", "file not found"), 1, {}},
+        {.name = "end_of_input_at_question", .files = example_with_old_save, .out = asked + "\r\n",
+         .pipe_out = asked, .err = report(6501, "READ(CON", "end of file encountered"), .status = 1,
+         .after = {{"POOL.SAV", old_save}}},
+        {.name = "missing_par", .files = {}, .out = "", .err = report(6416, "OPEN(TALIX.PAR", "file not found"),
+         .status = 1},
         par_error("par_of_five_lines", par("", 5), report(6501, "READ(TALIX.PAR", "end of file encountered")),
         par_error("bad_integer", par(" ABCDEF POOL.SAV       DAT  2x    10   100"),
                   report(6101, "READ(TALIX.PAR", "invalid character in integer field")),
         // The line ends after nrec: nword reads as 0.
         refused("short_line_9", " ABCDEF POOL.SAV       DAT  20    10",
                 "\r\n%MINIT-D-mlen=      0\r\n%MEMTES-E-Pool of 0 words cannot be laid out (100 to 32768)"),
-        refused(
-            "pool_above_32768", " ABCDEF POOL.SAV       DAT  20  200   200",
-            "\r\n%MINIT-D-mlen=  40000\r\n%MEMTES-E-Pool of 40000 words cannot be laid out (100 to 32768)"),
+        refused("pool_above_32768", " ABCDEF POOL.SAV       DAT  20  200   200",
+                "\r\n%MINIT-D-mlen=  40000\r\n%MEMTES-E-Pool of 40000 words cannot be laid out (100 to 32768)"),
         refused("negative_records", " ABCDEF POOL.SAV       DAT  20  -10  -100",
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
-        {"sname_with_inner_blank",
-         {{"TALIX.PAR", par(" ABCDEF POOL SAV       DAT  20    10   100")}, {"POOL SAV", old_save}},
-         "y\r\n",
-         inner + stop_after_answer_terminal,
-         inner + stop_after_answer_pipes,
-         "",
-         0,
-         {{"POOL SAV", old_save}, {"POOL", example_save_file()}}},
+        {.name = "sname_with_inner_blank",
+         .files = {{"TALIX.PAR", par(" ABCDEF POOL SAV       DAT  20    10   100")}, {"POOL SAV", old_save}},
+         .input = "y\r\n", .out = inner + stop_after_answer_terminal, .pipe_out = inner + stop_after_answer_pipes,
+         .after = {{"POOL SAV", old_save}, {"POOL", example_save_file()}}},
     };
+    // clang-format on
 }
 
-TEST(Memtes, Runs) {
-    for (const Row& row : rows()) {
-        for (Console console : {Console::terminal, Console::pipes}) {
-            if (!harness::console_available(console)) continue;
-            SCOPED_TRACE(std::string(row.name) +
-                         (console == Console::terminal ? " on a terminal" : " through pipes"));
-            harness::Case c{.program = PROGRAM,
-                            .files = {row.files.begin(), row.files.end()},
-                            .input = row.input,
-                            .console = console};
-            harness::Result r = harness::run(c);
-            std::string out = console == Console::pipes && row.out_pipes ? *row.out_pipes : row.out_terminal;
-            EXPECT_FALSE(r.timed_out);
-            EXPECT_EQ(harness::visible(r.out), harness::visible(out));
-            EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
-            EXPECT_EQ(r.status, row.status);
-            Files after = r.files;
-            after.erase("TALIX.PAR");
-            EXPECT_EQ(after.size(), row.after.size());
-            for (const auto& [name, bytes] : row.after) {
-                auto it = after.find(name);
-                ASSERT_NE(it, after.end()) << name << " missing";
-                EXPECT_TRUE(it->second == bytes) << name << ": " << harness::visible(it->second);
-            }
-        }
+class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
+
+TEST_P(Memtes, Run) {
+    const auto& [row, console] = GetParam();
+    if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
+    harness::Result r = harness::run({.program = PROGRAM,
+                                      .files = {row.files.begin(), row.files.end()},
+                                      .input = row.input,
+                                      .console = console});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(harness::visible(r.out), harness::visible(harness::out_on(row, console)));
+    EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
+    EXPECT_EQ(r.status, row.status);
+    Files after = r.files;
+    after.erase("TALIX.PAR");
+    EXPECT_EQ(after.size(), row.after.size());
+    for (const auto& [name, bytes] : row.after) {
+        auto it = after.find(name);
+        ASSERT_NE(it, after.end()) << name << " missing";
+        EXPECT_TRUE(it->second == bytes) << name << ": " << harness::visible(it->second);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, Memtes, testing::Combine(testing::ValuesIn(rows()), harness::both_consoles()),
+                         harness::row_and_console<Row>);
 
 }  // namespace

@@ -6,14 +6,14 @@ namespace memtes {
 
 namespace {
 
-// A record holds 2 * nword bytes, and the layer takes 1 to 65530.
-constexpr std::int16_t max_nword = 32765;
+// A record holds nword pool words, two bytes each, within the layer's longest record.
+constexpr std::int16_t max_nword = io::max_record_length / 2;
 
 constexpr auto pool_refused = io::layout(io::text(" %MEMTES-E-Pool of "), io::integer(),
                                          io::text(" words cannot be laid out (100 to 32768)"));
-constexpr auto save_refused =
-    io::layout(io::text(" %MEMTES-E-Save file of "), io::integer(), io::text(" records of "), io::integer(),
-               io::text(" words cannot be written (1 or more records of 1 to 32765 words)"));
+constexpr auto save_refused = io::layout(
+    io::text(" %MEMTES-E-Save file of "), io::integer(), io::text(" records of "), io::integer(),
+    io::text(" words cannot be written (1 or more records of 1 to "), io::integer(), io::text(" words)"));
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool parameters_usable(const Parameters& p, std::int32_t mlen) {
         return false;
     }
     if (p.nrec < 1 || p.nword < 1 || p.nword > max_nword) {
-        io::write(io::console_out, save_refused, p.nrec, p.nword);
+        io::write(io::console_out, save_refused, p.nrec, p.nword, max_nword);
         return false;
     }
     return true;

@@ -65,8 +65,8 @@ TEST_F(SaveFile, NameIsDpathThenFnameUpToItsFirstBlank) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", "", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
         {" POOL", "x", "", "x"},
         {"POOL.SAV", full_dpath, "POOL.SAV", full_dpath + "POOL.SAV"},
-        // Blanks between the directory and the name stay in the name.
-        {"POOL.SAV", "sub/", "POOL.SAV", "sub/" + std::string(26, ' ') + "POOL.SAV"},
+        // The blanks between the directory and the name belong to neither.
+        {"POOL.SAV", "sub/", "POOL.SAV", "sub/POOL.SAV"},
     };
     fs::create_directory(std::string(29, 'd'));
     fs::create_directory("sub");

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <span>
 
+#include "io/words.hpp"
+
 namespace pool {
 
 // The fixed shape that MINIT gives every pool.
@@ -95,13 +97,9 @@ struct Image {
     }
     std::int16_t word(std::int32_t k) const {
         std::int64_t o = 2 * (static_cast<std::int64_t>(k) - 1);
-        return static_cast<std::int16_t>(byte(o) | byte(o + 1) << 8);
+        return io::word_of(byte(o), byte(o + 1));
     }
-    std::int32_t quad(std::int32_t k) const {
-        auto lo = static_cast<std::uint16_t>(word(k));
-        auto hi = static_cast<std::uint16_t>(word(k + 1));
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) << 16 | lo);
-    }
+    std::int32_t quad(std::int32_t k) const { return io::quad_of(word(k), word(k + 1)); }
     Name name(std::int32_t k) const {
         Name n{};
         for (int i = 1; i <= name_bytes; ++i) n[i - 1] = static_cast<char>(byte(name_byte_offset(k, i)));

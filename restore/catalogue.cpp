@@ -49,7 +49,7 @@ void recount(Found& found) {
         // buffer here that a long record could overrun.
         std::int16_t first_word = 0;
         io::read(io::record(data_unit, r), io::unformatted, first_word);
-        if (first_word == flag_word) ++nflag;
+        if (flagged(first_word)) ++nflag;
     }
     io::close(data_unit);
     put_word(found.record, entry::nflag, nflag);

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "io/words.hpp"
+
 namespace catalogue {
 
-std::int16_t word_at(const Record& r, Field f) {
-    auto byte = [&](std::size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(r.bytes[f.offset + i]));
-    };
-    return static_cast<std::int16_t>(byte(0) | byte(1) << 8);
-}
+std::int16_t word_at(const Record& r, Field f) { return io::load_word(r.bytes + f.offset); }
 
-void put_word(Record& r, Field f, std::int16_t value) {
-    auto v = static_cast<std::uint16_t>(value);
-    r.bytes[f.offset] = static_cast<char>(v & 0xFF);
-    r.bytes[f.offset + 1] = static_cast<char>(v >> 8);
-}
+void put_word(Record& r, Field f, std::int16_t value) { io::store_word(value, r.bytes + f.offset); }
 
 std::string_view chars_at(const Record& r, Field f) { return {r.bytes + f.offset, f.size}; }
 

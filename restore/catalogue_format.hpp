@@ -44,6 +44,7 @@ inline constexpr Field kept{30, 10};    // not ours: carried through a rewrite u
 
 // A data-file record whose first word holds this value is flagged.
 inline constexpr std::int16_t flag_word = -1;
+constexpr bool flagged(std::int16_t first_word) { return first_word == flag_word; }
 
 // One catalogue record exactly as it lies on the file. A rewrite writes these
 // bytes back, so whatever this system does not interpret survives it.

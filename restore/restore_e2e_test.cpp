@@ -4,6 +4,7 @@
 // catalogue as before except for the nflag bytes of the rewritten entries).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,18 @@ std::string bundled_answers() {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The files as a copy that gave them all lower-case names leaves them.
+Files in_lower_case(Files files) {
+    for (auto& [name, bytes] : files)
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return files;
+}
+
+// The report of a name that means no single file, with the reason.
+std::string refused_name(const std::string& statement, const std::string& why) {
+    return "\r\nrun-time error F6412: " + statement + "\r\n- invalid file name: " + why + "\r\n";
 }
 
 struct Rewrite {
@@ -205,6 +218,21 @@ std::vector<Row> rows() {
          .console = Console::pipes, .out = piped("NF"), .err = report(6421, "WRITE(TALIX.DRC)"), .status = 1,
          .read_only = {"TALIX.DRC"}},
 
+        // Names as the home system takes them: in any case, one file each.
+        {.name = "catalogue_and_data_file_in_lower_case", .files = in_lower_case(catalogue_files()),
+         .input = "ABC\n\n", .console = Console::pipes, .out = piped("RE"), .rewritten = {{2, 2}}},
+        {.name = "dfname_in_lower_case", .files = catalogue_files({{"LOW  %", "abc.dat", 0, 4, 3, 0}}),
+         .input = "LOW\n\n", .console = Console::pipes, .out = piped("RE"), .rewritten = {{8, 2}}},
+        {.name = "data_file_in_two_other_cases",
+         .files = catalogue_files({{"TWIN %", "twin.dat", 0, 4, 3, 0}}, 0,
+                                  {{"Twin.dat", fixture::data_file(3, abc_words)},
+                                   {"TWIN.DAT", fixture::data_file(3, abc_words)}}),
+         .input = "TWIN\n", .console = Console::pipes, .out = piped("F"),
+         .err = refused_name("OPEN(twin.dat)", "several files differ from it only in case"), .status = 1},
+        {.name = "drive_letter_in_dfname", .files = catalogue_files({{"DRIVE%", "C:ABC.DAT", 0, 4, 3, 0}}),
+         .input = "DRIVE\n", .console = Console::pipes, .out = piped("F"),
+         .err = refused_name("OPEN(C:ABC.DAT)", "this system has no drive letters"), .status = 1},
+
         // What the README's run command shows.
         {.name = "bundled_example", .files = bundled_example(), .input = bundled_answers(),
          .console = Console::pipes, .out = piped("RNE"), .rewritten = {{2, 3}}},
@@ -216,7 +244,7 @@ class Restore : public testing::TestWithParam<Row> {};
 
 TEST_P(Restore, Run) {
     const Row& row = GetParam();
-    if (!harness::console_available(row.console)) GTEST_SKIP();
+    if (!harness::console_available(row.console) || !harness::files_apart(row.files)) GTEST_SKIP();
     harness::Result r = harness::run({.program = PROGRAM,
                                       .args = row.args,
                                       .files = row.files,
@@ -230,7 +258,8 @@ TEST_P(Restore, Run) {
 
     std::map<std::string, std::string> expected(row.files.begin(), row.files.end());
     for (const Rewrite& w : row.rewritten) {
-        std::string& drc = expected.at("TALIX.DRC");
+        std::string& drc =
+            expected.contains("TALIX.DRC") ? expected.at("TALIX.DRC") : expected.at("talix.drc");
         const auto at = static_cast<std::size_t>(w.record - 1) * 40 + 26;
         drc[at] = static_cast<char>(static_cast<std::uint16_t>(w.nflag) & 0xFF);
         drc[at + 1] = static_cast<char>(static_cast<std::uint16_t>(w.nflag) >> 8);

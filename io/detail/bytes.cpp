@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/words.hpp"
+
 namespace io::detail {
 
 std::int32_t byte_length(const Out& v) {
@@ -20,12 +22,10 @@ void store(const Out& v, char* to) {
     auto n = static_cast<std::uint32_t>(v.number);
     switch (v.kind) {
         case Kind::int32:
-            to[2] = static_cast<char>(n >> 16);
-            to[3] = static_cast<char>(n >> 24);
+            store_word(static_cast<std::int16_t>(n >> 16), to + 2);
             [[fallthrough]];
         case Kind::int16:
-            to[0] = static_cast<char>(n);
-            to[1] = static_cast<char>(n >> 8);
+            store_word(static_cast<std::int16_t>(n), to);
             break;
         case Kind::chars:
             std::memcpy(to, v.text.data(), v.text.size());
@@ -34,14 +34,12 @@ void store(const Out& v, char* to) {
 }
 
 void load(const In& v, const char* from) {
-    auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(from[i])); };
     switch (v.kind) {
         case Kind::int16:
-            *static_cast<std::int16_t*>(v.where) = static_cast<std::int16_t>(b(0) | b(1) << 8);
+            *static_cast<std::int16_t*>(v.where) = load_word(from);
             break;
         case Kind::int32:
-            *static_cast<std::int32_t*>(v.where) =
-                static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+            *static_cast<std::int32_t*>(v.where) = quad_of(load_word(from), load_word(from + 2));
             break;
         case Kind::chars:
             std::memcpy(v.where, from, static_cast<std::size_t>(v.length));

@@ -21,8 +21,9 @@ std::int16_t end_device_line(Connection& c) {
 }  // namespace
 
 std::int16_t close_connection(Connection& c, CloseStatus status, bool status_given) {
-    if (!status_given) status = c.scratch ? CloseStatus::remove : CloseStatus::keep;
-    if (status == CloseStatus::keep && c.scratch) return error::keep_scratch;
+    bool scratch = c.settings.scratch;
+    if (!status_given) status = scratch ? CloseStatus::remove : CloseStatus::keep;
+    if (status == CloseStatus::keep && scratch) return error::keep_scratch;
 
     std::int16_t e = 0;
     if (c.target == Target::console) {
@@ -35,7 +36,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
         }
         if (c.stream.fd > platform::standard_error) os.close(c.stream.fd);
         if (c.target == Target::file && status == CloseStatus::remove) {
-            int r = os.remove(c.name.text);
+            int r = os.remove(c.path.text);
             if (r < 0 && os.remove_refused(r)) e = error::delete_refused;
         }
     }

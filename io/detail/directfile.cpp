@@ -15,7 +15,9 @@ namespace {
 
 char record_buffer[max_record_length];
 
-std::int64_t offset_of(const Connection& c, std::int64_t rec) { return (rec - 1) * c.recl; }
+std::int64_t offset_of(const Connection& c, std::int64_t rec) {
+    return (rec - 1) * c.settings.stored_length();
+}
 
 bool in_window(const Stream& s, std::int64_t at, std::int32_t n) {
     return !s.writing && at >= s.base && at + n <= s.base + s.tail;
@@ -101,18 +103,20 @@ std::int16_t write_record(Connection& c, std::int64_t rec, std::span<const char>
 }
 
 std::int16_t write_direct(Connection& c, std::int64_t rec, std::span<const Out> values) {
-    std::span<char> record(record_buffer, static_cast<std::size_t>(c.recl));
+    const std::int32_t recl = c.settings.recl;
+    std::span<char> record(record_buffer, static_cast<std::size_t>(recl));
     std::int64_t filled = pack(values, record);
-    std::fill(record.begin() + std::min<std::int64_t>(filled, c.recl), record.end(), '\0');
+    std::fill(record.begin() + std::min<std::int64_t>(filled, recl), record.end(), '\0');
     if (std::int16_t e = write_record(c, rec, record)) return e;
-    return filled > c.recl ? error::write_past_record : 0;
+    return filled > recl ? error::write_past_record : 0;
 }
 
 // The values are taken from the record where it lies, with no copy of it.
 std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> values) {
     const char* bytes = nullptr;
-    if (std::int16_t e = locate_record(c, rec, c.recl, record_buffer, bytes)) return e;
-    return unpack({bytes, static_cast<std::size_t>(c.recl)}, values) ? 0 : error::read_past_record;
+    const std::int32_t recl = c.settings.recl;
+    if (std::int16_t e = locate_record(c, rec, recl, record_buffer, bytes)) return e;
+    return unpack({bytes, static_cast<std::size_t>(recl)}, values) ? 0 : error::read_past_record;
 }
 
 }  // namespace io::detail

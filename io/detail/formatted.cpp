@@ -271,7 +271,7 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
 std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> values) {
     Cursor cursor(layout);
     Reader r;
-    r.blank = c.blank;
+    r.blank = c.settings.blank;
     if (std::int16_t e = next_record(c, r, true)) return e;
     std::size_t next = 0;
     bool new_record = false;

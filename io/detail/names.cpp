@@ -1,11 +1,11 @@
 #include "io/detail/names.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "io/detail/console.hpp"
+#include "io/detail/disk_names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/units.hpp"
 #include "io/errors.hpp"
@@ -24,7 +24,12 @@ struct Arguments {
 };
 Arguments arguments;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
+
+constexpr std::string_view drive_letter = "invalid file name: this system has no drive letters";
+constexpr std::string_view network_name = "invalid file name: this system has no network names";
 
 // An argument of blanks is used up without giving a name.
 bool next_argument(Name& name) {
@@ -54,8 +59,10 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 Device device_named(std::string_view name) {
-    std::size_t dot = name.rfind('.');
-    std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+    std::size_t separator = name.find_last_of("/\\");
+    std::string_view last = trimmed(separator == std::string_view::npos ? name : name.substr(separator + 1));
+    std::size_t dot = last.rfind('.');
+    std::string_view base = dot == std::string_view::npos ? last : last.substr(0, dot);
     struct Entry {
         std::string_view name;
         Device device;
@@ -68,6 +75,41 @@ Device device_named(std::string_view name) {
     for (const Entry& e : devices)
         if (same_name(base, e.name)) return e.device;
     return Device::none;
+}
+
+std::size_t normalized(std::string_view name, char* into) {
+    std::size_t n = 0;
+    for (std::size_t at = 0;;) {
+        std::size_t end = at;
+        while (end < name.size() && !is_separator(name[end])) ++end;
+        std::string_view part = trimmed(name.substr(at, end - at));
+        n = std::copy(part.begin(), part.end(), into + n) - into;
+        if (end == name.size()) return n;
+        into[n++] = '/';
+        at = end + 1;
+    }
+}
+
+std::string_view unmappable(std::string_view name) {
+    if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') return drive_letter;
+    if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return network_name;
+    return {};
+}
+
+void match_entries(std::string_view part, std::string_view names, Match& m) {
+    for (std::size_t at = 0; at < names.size() && m.kind != Match::Kind::exact;) {
+        std::size_t end = names.find('\0', at);
+        if (end == std::string_view::npos) end = names.size();
+        std::string_view entry = names.substr(at, end - at);
+        at = end + 1;
+        if (entry == part) {
+            m.kind = Match::Kind::exact;
+            m.entry.assign(entry);
+        } else if (same_name(entry, part)) {
+            m.kind = m.kind == Match::Kind::none ? Match::Kind::other_case : Match::Kind::several;
+            m.entry.assign(entry);
+        }
+    }
 }
 
 void keep_arguments(int argc, char** argv) { arguments = {argc, argv, 0}; }
@@ -98,17 +140,32 @@ namespace io {
 
 using namespace detail;
 
+// Several files that differ only in case exist, whichever of them is meant.
 bool exists(std::string_view file) {
     std::string_view name = given_name(file);
     if (name.empty() || name.size() > max_name_length) return false;
-    if (device_named(name) != Device::none || slot_named(name)) return true;
-    Name n;
-    n.assign(name);
-    return platform::os.exists(n.text);
+    if (device_named(name) != Device::none) return true;
+    Name path;
+    Resolution r = resolve(name, path.text);
+    return r.lookup == Lookup::found || r.lookup == Lookup::ambiguous ||
+           (r.lookup == Lookup::absent && slot_named({path.text, r.length}));
 }
 
 std::string_view file_name(std::string_view given) { return given_name(given); }
-bool same_file_name(std::string_view a, std::string_view b) { return same_name(a, b); }
-bool is_device_name(std::string_view name) { return device_named(name) != Device::none; }
+
+bool same_file_name(std::string_view a, std::string_view b) {
+    a = given_name(a);
+    b = given_name(b);
+    if (a.size() > max_name_length || b.size() > max_name_length) return same_name(a, b);
+    char x[max_name_length], y[max_name_length];
+    return same_name({x, normalized(a, x)}, {y, normalized(b, y)});
+}
+
+bool is_device_name(std::string_view name) { return device_named(given_name(name)) != Device::none; }
+
+FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory) {
+    Resolution r = resolve(given_name(name), into, directory);
+    return {r.lookup, {into.data(), r.length}, r.why};
+}
 
 }  // namespace io

@@ -1,9 +1,11 @@
 // File names as the layer takes them: a given name up to its first NUL with
 // the blanks at both ends removed, compared without regard to case; device
-// names by their base name; and a blank name replaced by the next unused
-// command-line argument, else asked for on the console.
+// names by their base name; a blank name replaced by the next unused
+// command-line argument, else asked for on the console; and how a name's
+// parts meet the entries of a directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,12 +23,35 @@ struct Name {
 // The name as a statement gives it: up to its first NUL, blanks trimmed.
 std::string_view given_name(std::string_view text);
 
-// Two names of one file: equal in any case.
+// Two names of one file: equal in any case. Only the ASCII letters have
+// cases: the bytes of a code page's own letters are compared as they are.
 bool same_name(std::string_view a, std::string_view b);
 
-// "CON", "NUL", ... : the device a name stands for, by its base name.
+// "CON", "NUL", ... : the device a name stands for, by its base name, with
+// or without a directory before it.
 enum class Device : std::uint8_t { none, console, error_output, serial, printer, null, aux };
 Device device_named(std::string_view name);
+
+// The package's names separate directories with '\' as well as '/'.
+constexpr bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// The name as the file system takes it: each '\' a '/', and the blanks at
+// both ends of each part removed (those inside a part stay). Writes at most
+// name.size() bytes to `into` and gives their number.
+std::size_t normalized(std::string_view name, char* into);
+
+// Why a name cannot be mapped onto this system's files (a drive letter, a
+// network name), or empty when it can.
+std::string_view unmappable(std::string_view name);
+
+// The entries of a directory that one part of a name meets: an entry of
+// exactly that spelling, else the entries equal to it in any case.
+struct Match {
+    enum class Kind : std::uint8_t { none, exact, other_case, several } kind = Kind::none;
+    Name entry;  // exact and other_case: the entry as the directory spells it
+};
+// Adds the entries in `names`, each ended by a NUL, to what `m` has met.
+void match_entries(std::string_view part, std::string_view names, Match& m);
 
 void keep_arguments(int argc, char** argv);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/detail/close.hpp"
+#include "io/detail/disk_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
@@ -19,17 +20,13 @@ constexpr int scratch_attempts = 16;
 
 struct Request {
     Name name;
+    Name path;  // the disk file the name means, or the device's name
+    Lookup lookup = Lookup::absent;
     bool named = true;
-    Access access = Access::sequential;
-    FileForm form = FileForm::formatted;
     OpenStatus status = OpenStatus::unknown;
-    Mode mode = Mode::readwrite;
     bool mode_given = false;
-    Share share = Share::compat;
-    Blank blank = Blank::null;
-    std::int32_t recl = 0;
-    std::int32_t blocksize = 1024;
     Device device = Device::none;
+    Settings settings;
 };
 
 std::int16_t open_error(int failure, OpenStatus status) {
@@ -51,13 +48,13 @@ platform::Access os_access(Mode m) {
 
 // Without a mode: read-write, else read-only, else write-only.
 int open_in_mode(const char* path, Request& r, platform::Create create) {
-    if (r.mode_given) return os.open(path, os_access(r.mode), create);
+    if (r.mode_given) return os.open(path, os_access(r.settings.mode), create);
     constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
     int fd = -1;
     for (Mode m : order) {
         fd = os.open(path, os_access(m), create);
         if (fd >= 0 || !os.open_refused(fd)) {
-            if (fd >= 0) r.mode = m;
+            if (fd >= 0) r.settings.mode = m;
             return fd;
         }
     }
@@ -75,7 +72,27 @@ void scratch_name(Name& name) {
     name.assign(text);
 }
 
-// The disk file as the status asks: created, or one that must exist.
+// Where the name leads on disk. A name that means no single disk file is
+// refused, with the reason for the report.
+std::int16_t find_on_disk(Request& r, Statement& st) {
+    char path[max_name_length + 1];
+    if (r.device != Device::none) {
+        r.path.assign({path, normalized(r.name.view(), path)});
+        return 0;
+    }
+    Resolution found = resolve(r.name.view(), path);
+    r.lookup = found.lookup;
+    if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
+        st.why = found.why;
+        return error::bad_file_name;
+    }
+    r.path.assign({path, found.length});
+    return 0;
+}
+
+// The disk file as the status asks: created, or one that must exist. A file
+// that exists in another case counts as existing, as it does where the
+// package's files come from.
 int open_disk_file(Request& r) {
     using platform::Create;
     if (r.status == OpenStatus::scratch) {
@@ -83,15 +100,21 @@ int open_disk_file(Request& r) {
         int fd = -1;
         for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
-            fd = open_in_mode(r.name.text, r, Create::must_not_exist);
+            Resolution found = resolve(r.name.view(), r.path.text);
+            r.path.length = static_cast<std::uint8_t>(found.length);
+            // A name taken in another case is taken too: creating the file
+            // found fails as the system fails for a file that exists.
+            fd = open_in_mode(r.path.text, r, Create::must_not_exist);
             if (fd >= 0 || os.open_error(fd) != error::file_exists) break;
         }
         return fd;
     }
+    // A new file's name found in another case is the file found: creating
+    // it fails as for any file that exists.
     Create create = r.status == OpenStatus::new_file ? Create::must_not_exist
                     : r.status == OpenStatus::old    ? Create::must_exist
                                                      : Create::either;
-    return open_in_mode(r.name.text, r, create);
+    return open_in_mode(r.path.text, r, create);
 }
 
 platform::Device system_device(Device d) {
@@ -107,11 +130,11 @@ platform::Device system_device(Device d) {
     }
 }
 
-std::int16_t take_name(Unit u, const OpenSpec& spec, Request& r) {
+// `self` is the unit's own file connection, if it has one.
+std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, Request& r) {
     if (!spec.file) {
-        Connection* c = connection_of(u);
-        if (c && c != &console_connection()) {
-            r.name = c->name;
+        if (self) {
+            r.name = self->name;
         } else {
             r.named = false;
             r.status = OpenStatus::scratch;
@@ -128,23 +151,25 @@ std::int16_t take_name(Unit u, const OpenSpec& spec, Request& r) {
 }
 
 std::int16_t take_settings(const OpenSpec& spec, Request& r) {
-    if (std::int16_t e = resolve(spec.access, r.access)) return e;
-    r.form = r.access == Access::direct ? FileForm::unformatted : FileForm::formatted;
-    if (std::int16_t e = resolve(spec.form, r.form)) return e;
+    Settings& s = r.settings;
+    if (std::int16_t e = resolve(spec.access, s.access)) return e;
+    s.form = s.access == Access::direct ? FileForm::unformatted : FileForm::formatted;
+    if (std::int16_t e = resolve(spec.form, s.form)) return e;
     if (r.named && r.status == OpenStatus::scratch) return error::name_with_scratch;
-    if (std::int16_t e = resolve(spec.mode, r.mode)) return e;
+    s.scratch = r.status == OpenStatus::scratch;
+    if (std::int16_t e = resolve(spec.mode, s.mode)) return e;
     r.mode_given = spec.mode.given;
-    if (std::int16_t e = resolve(spec.share, r.share)) return e;
-    if (std::int16_t e = resolve(spec.blank, r.blank)) return e;
+    if (std::int16_t e = resolve(spec.share, s.share)) return e;
+    if (std::int16_t e = resolve(spec.blank, s.blank)) return e;
     if (spec.recl) {
         if (*spec.recl < 1 || *spec.recl > max_record_length) return error::bad_record_length;
-        r.recl = *spec.recl;
-    } else if (r.access == Access::direct) {
+        s.recl = *spec.recl;
+    } else if (s.access == Access::direct) {
         return error::bad_record_length;
     }
     if (spec.blocksize) {
         std::int32_t b = (std::max(*spec.blocksize, 1) + block_unit - 1) / block_unit * block_unit;
-        r.blocksize = std::min(b, max_blocksize);
+        s.blocksize = std::min(b, max_blocksize);
     }
     return 0;
 }
@@ -154,24 +179,18 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c = Connection{};
     occupy(c, u.number);
     c.name = r.name;
+    c.path = r.path;
     c.target = target;
-    c.access = r.access;
-    c.form = r.form;
-    c.mode = r.mode;
-    c.share = r.share;
-    c.blank = r.blank;
-    c.scratch = r.status == OpenStatus::scratch;
-    c.recl =
-        r.recl + (r.access == Access::direct && r.form == FileForm::formatted ? formatted_record_end : 0);
-    c.blocksize = r.blocksize;
+    c.settings = r.settings;
     c.device_id = info.device;
     c.inode = info.inode;
     attach(c.stream, fd, target == Target::file, buffer_of(c));
 }
 
 std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
+    const Settings& s = r.settings;
     bool text =
-        r.access == Access::sequential && (r.form == FileForm::formatted || r.form == FileForm::binary);
+        s.access == Access::sequential && (s.form == FileForm::formatted || s.form == FileForm::binary);
     if (!text) return error::device_form;
     platform::FileInfo none;
     if (r.device == Device::console) {
@@ -212,20 +231,24 @@ std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
     if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
     // The status is needed before the other settings: a name given for a
     // scratch file is refused.
+    Connection* self = connection_of(u);
+    if (self == &console_connection()) self = nullptr;
     if (std::int16_t e = resolve(spec.status, r.status)) return e;
-    if (std::int16_t e = take_name(u, spec, r)) return e;
+    if (std::int16_t e = take_name(u, self, spec, r)) return e;
     st.names(r.name.view());
     if (std::int16_t e = take_settings(spec, r)) return e;
     r.device = r.named ? device_named(r.name.view()) : Device::none;
+    if (r.named)
+        if (std::int16_t e = find_on_disk(r, st)) return e;
 
-    Connection* self = connection_of(u);
-    if (self == &console_connection()) self = nullptr;
-    Connection* other = r.named ? slot_named(r.name.view()) : nullptr;
+    Connection* other = r.named ? slot_named(r.path.view()) : nullptr;
     if (other && other != self && r.device != Device::null) return error::already_connected;
-    if (self && r.named && same_name(self->name.view(), r.name.view())) {
-        if ((spec.access.given && self->access != r.access) || (spec.form.given && self->form != r.form))
+    if (self && r.named && same_name(self->path.view(), r.path.view())) {
+        Settings& kept = self->settings;
+        if ((spec.access.given && kept.access != r.settings.access) ||
+            (spec.form.given && kept.form != r.settings.form))
             return error::reopen_changes;
-        self->blank = r.blank;
+        kept.blank = r.settings.blank;
         return 0;
     }
     if (self) close_connection(*self, CloseStatus::keep, false);

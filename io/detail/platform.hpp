@@ -47,6 +47,11 @@ struct Calls {
     void (*start)();                    // once, before the program's first statement
     void (*binary_standard_streams)();  // their bytes pass unchanged: no line ends added
     void (*exit)(int status);           // never returns
+    // A directory's entries, read in turn: each read fills `buf` with whole
+    // names, each ended by a NUL, and gives their bytes, 0 after the last.
+    // The handle is given back with `close`.
+    int (*open_directory)(const char* path);
+    long (*read_directory)(int handle, char* buf, std::size_t n);
 
     // What a failure means for the layer: the error number of a failed open
     // (file_exists when the file was to be new), whether an open was refused

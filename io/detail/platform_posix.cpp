@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -5,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 
 #include "io/detail/platform.hpp"
@@ -150,6 +152,31 @@ bool sys_remove_refused(int failure) {
 
 const char* sys_failure_text(int failure) { return std::strerror(-failure); }
 
+int sys_open_directory(const char* path) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+// The kernel's records are longer than the names they carry, so the names
+// are moved to the front of the same buffer.
+long sys_read_directory(int fd, char* buf, std::size_t n) {
+    long got = retrying([&] { return ::getdents64(fd, buf, n); });
+    if (got <= 0) return got;
+    std::size_t names = 0;
+    for (long at = 0; at < got;) {
+        unsigned short length;
+        std::memcpy(&length, buf + at + offsetof(dirent64, d_reclen), sizeof length);
+        const char* name = buf + at + offsetof(dirent64, d_name);
+        std::size_t size = std::strlen(name) + 1;
+        std::memmove(buf + names, name, size);
+        names += size;
+        at += length;
+    }
+    return static_cast<long>(names);
+}
+
 }  // namespace
 
 const Calls system_calls = {
@@ -171,6 +198,8 @@ const Calls system_calls = {
     .start = sys_start,
     .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
+    .open_directory = sys_open_directory,
+    .read_directory = sys_read_directory,
     .open_error = sys_open_error,
     .open_refused = sys_open_refused,
     .write_error = sys_write_error,

@@ -260,6 +260,38 @@ const char* sys_failure_text(int failure) {
     }
 }
 
+// A directory is read through a handle of its own (backup semantics open
+// it). Its names come in UTF-16 and are given in the ANSI code page, which
+// the layer's names are in. A read asks for no more records than `buf`
+// holds: each record is longer than the name it gives.
+int sys_open_directory(const char* path) {
+    return fd_of(::CreateFileA(path, FILE_LIST_DIRECTORY, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+long sys_read_directory(int fd, char* buf, std::size_t n) {
+    alignas(LONGLONG) static unsigned char records[8192];
+    DWORD size = static_cast<DWORD>(n < sizeof records ? n : sizeof records);
+    if (!::GetFileInformationByHandleEx(handle_of(fd), FileIdBothDirectoryInfo, records, size)) {
+        DWORD e = ::GetLastError();
+        return e == ERROR_NO_MORE_FILES ? 0 : -static_cast<long>(e);
+    }
+    std::size_t used = 0;
+    for (DWORD at = 0;;) {
+        const auto* r = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(records + at);
+        int length =
+            ::WideCharToMultiByte(CP_ACP, 0, r->FileName, static_cast<int>(r->FileNameLength / sizeof(WCHAR)),
+                                  buf + used, static_cast<int>(n - used - 1), nullptr, nullptr);
+        if (length > 0) {
+            buf[used + static_cast<std::size_t>(length)] = '\0';
+            used += static_cast<std::size_t>(length) + 1;
+        }
+        if (r->NextEntryOffset == 0) break;
+        at += r->NextEntryOffset;
+    }
+    return static_cast<long>(used);
+}
+
 }  // namespace
 
 const Calls system_calls = {
@@ -281,6 +313,8 @@ const Calls system_calls = {
     .start = sys_start,
     .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
+    .open_directory = sys_open_directory,
+    .read_directory = sys_read_directory,
     .open_error = sys_open_error,
     .open_refused = sys_open_refused,
     .write_error = sys_write_error,

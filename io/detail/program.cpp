@@ -53,12 +53,12 @@ constexpr std::string_view context(Verb v) {
     return ": (";
 }
 
-void write_report(std::int16_t code, Verb verb, std::string_view file) {
+void write_report(std::int16_t code, Verb verb, std::string_view file, std::string_view why = {}) {
     program.reported = true;
     // Standard output first, so that a log of both keeps the order.
     flush_console();
     char report[256];
-    std::string_view r = error_report(code, verb, file, report);
+    std::string_view r = error_report(code, verb, file, report, why);
     os.write(platform::standard_error, r.data(), r.size());
 }
 
@@ -86,8 +86,9 @@ void program_exit(int status) {
     __builtin_unreachable();
 }
 
-std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into) {
-    std::string_view text = message(code);
+std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into,
+                              std::string_view why) {
+    std::string_view text = why.empty() ? message(code) : why;
     std::string_view tail = text.empty() ? ")\r\n" : ")\r\n- ";
     int n = std::snprintf(into.data(), into.size(), "\r\nrun-time error F%04d%.*s%.*s%.*s%.*s\r\n", code,
                           static_cast<int>(context(verb).size()), context(verb).data(),
@@ -97,8 +98,8 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
             static_cast<std::size_t>(n) < into.size() ? static_cast<std::size_t>(n) : into.size()};
 }
 
-void terminate(std::int16_t code, Verb verb, std::string_view file) {
-    write_report(code, verb, file);
+void terminate(std::int16_t code, Verb verb, std::string_view file, std::string_view why) {
+    write_report(code, verb, file, why);
     program_exit(error_status);
 }
 

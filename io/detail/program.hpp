@@ -22,11 +22,13 @@ void close_everything();
 void at_normal_end();
 
 // The report on standard error for error `code` in statement `verb` on
-// `file`, then program exit with status 1.
-[[noreturn]] void terminate(std::int16_t code, Verb verb, std::string_view file);
+// `file`, then program exit with status 1. Its message is `why`, or the
+// number's own when `why` is empty.
+[[noreturn]] void terminate(std::int16_t code, Verb verb, std::string_view file, std::string_view why = {});
 
 // The report itself, as bytes.
-std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into);
+std::string_view error_report(std::int16_t code, Verb verb, std::string_view file, std::span<char> into,
+                              std::string_view why = {});
 
 void reset_program();  // tests
 

@@ -14,25 +14,29 @@ namespace {
 
 char direct_record[max_record_length + formatted_record_end];
 
+std::span<char> stored_record(const Connection& c) {
+    return {direct_record, static_cast<std::size_t>(c.settings.stored_length())};
+}
+
 // A formatted direct-access record: the characters padded with blanks to
 // R, then CR LF.
 std::int16_t put_direct(Connection& c, std::string_view record) {
-    std::int32_t r = c.recl - formatted_record_end;
+    std::int32_t r = c.settings.recl;
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, nullptr, rec)) return e;
     auto n = std::min<std::int32_t>(static_cast<std::int32_t>(record.size()), r);
     std::memcpy(direct_record, record.data(), static_cast<std::size_t>(n));
     std::fill(direct_record + n, direct_record + r, ' ');
     std::memcpy(direct_record + r, line_end.data(), formatted_record_end);
-    if (std::int16_t e = write_record(c, rec, {direct_record, static_cast<std::size_t>(c.recl)})) return e;
+    if (std::int16_t e = write_record(c, rec, stored_record(c))) return e;
     return static_cast<std::int32_t>(record.size()) > r ? error::write_past_record : 0;
 }
 
 std::int16_t get_direct(Connection& c, std::span<char> into, std::int32_t& length) {
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, nullptr, rec)) return e;
-    if (std::int16_t e = read_record(c, rec, {direct_record, static_cast<std::size_t>(c.recl)})) return e;
-    length = std::min<std::int32_t>(c.recl - formatted_record_end, static_cast<std::int32_t>(into.size()));
+    if (std::int16_t e = read_record(c, rec, stored_record(c))) return e;
+    length = std::min<std::int32_t>(c.settings.recl, static_cast<std::int32_t>(into.size()));
     std::memcpy(into.data(), direct_record, static_cast<std::size_t>(length));
     return 0;
 }
@@ -50,7 +54,7 @@ std::int16_t get_device_line(Connection& c, std::span<char> into, std::int32_t& 
 }  // namespace
 
 std::int32_t record_limit(const Connection& c) {
-    return c.target == Target::file && c.access == Access::direct ? c.recl - formatted_record_end : 0;
+    return c.target == Target::file && c.settings.access == Access::direct ? c.settings.recl : 0;
 }
 
 std::int16_t put_record(Connection& c, std::string_view record, bool non_advancing) {
@@ -64,7 +68,7 @@ std::int16_t put_record(Connection& c, std::string_view record, bool non_advanci
         case Target::file:
             break;
     }
-    return c.access == Access::direct ? put_direct(c, record) : write_line(c, record);
+    return c.settings.access == Access::direct ? put_direct(c, record) : write_line(c, record);
 }
 
 std::int16_t get_record(Connection& c, std::span<char> into, std::int32_t& length) {
@@ -76,7 +80,8 @@ std::int16_t get_record(Connection& c, std::span<char> into, std::int32_t& lengt
         case Target::file:
             break;
     }
-    return c.access == Access::direct ? get_direct(c, into, length) : read_text_line(c, into, length);
+    return c.settings.access == Access::direct ? get_direct(c, into, length)
+                                               : read_text_line(c, into, length);
 }
 
 void read_done(Connection& c) {

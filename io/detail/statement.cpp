@@ -9,7 +9,7 @@ std::int16_t conclude(const Statement& s, std::int16_t code) {
     using K = Handling::Kind;
     bool handled = code == 0 || s.handling.kind == K::status || s.handling.kind == K::error_branch ||
                    (s.handling.kind == K::end_branch && code == error::end_of_file);
-    if (!handled) terminate(code, s.verb, s.name);
+    if (!handled) terminate(code, s.verb, s.name, s.why);
     if (s.handling.var) *s.handling.var = seen;
     return seen;
 }

@@ -17,6 +17,7 @@ struct Statement {
     Verb verb;
     Handling handling;
     std::string_view name;  // the file the report names
+    std::string_view why;   // the report's message when the number's own says too little
 
     Statement(Verb v, Handling h) : verb(v), handling(h) {}
     Statement(const Statement&) = delete;  // `name` may point into the statement itself

@@ -27,8 +27,8 @@ bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
         c = connection_of(p.unit);
     }
     st.names(*c);
-    if (p.rec && c->access != Access::direct) return error::record_not_direct;
-    bool unit_formatted = c->target != Target::file || c->form == FileForm::formatted;
+    if (p.rec && c->settings.access != Access::direct) return error::record_not_direct;
+    bool unit_formatted = c->target != Target::file || c->settings.form == FileForm::formatted;
     if (formatted_form(f) != unit_formatted) return error::form_mismatch;
     if (p.rec && formatted_form(f)) {
         std::int64_t rec = 0;
@@ -39,14 +39,14 @@ bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
 }
 
 std::int16_t unformatted_write(Connection& c, const Place& p, std::span<const Out> values) {
-    if (c.access != Access::direct) return write_raw(c, values);
+    if (c.settings.access != Access::direct) return write_raw(c, values);
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return write_direct(c, rec, values);
 }
 
 std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In> values) {
-    if (c.access != Access::direct) return read_raw(c, values);
+    if (c.settings.access != Access::direct) return read_raw(c, values);
     std::int64_t rec = 0;
     if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
     return read_direct(c, rec, values);

@@ -58,9 +58,9 @@ Connection* free_slot() {
     return nullptr;
 }
 
-Connection* slot_named(std::string_view name) {
+Connection* slot_named(std::string_view path) {
     for (Connection& c : table)
-        if (c.used && same_name(c.name.view(), name)) return &c;
+        if (c.used && same_name(c.path.view(), path)) return &c;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "io/detail/console.hpp"
 #include "io/detail/names.hpp"
+#include "io/detail/settings.hpp"
 #include "io/detail/stream.hpp"
 #include "io/io.hpp"
 
@@ -17,7 +18,6 @@ namespace io::detail {
 inline constexpr int max_file_units = 20;
 using io::max_record_length;
 inline constexpr std::int32_t stream_buffer_size = 32768;
-inline constexpr std::int32_t formatted_record_end = 2;  // the CR LF of a formatted direct-access record
 inline constexpr std::string_view console_name = "CON";
 
 enum class Target : std::uint8_t {
@@ -29,16 +29,10 @@ enum class Target : std::uint8_t {
 struct Connection {
     bool used = false;
     std::int32_t unit = 0;
-    Name name;
+    Name name;  // as the program gave it, for reports
+    Name path;  // the file on disk that the name means
     Target target = Target::file;
-    Access access = Access::sequential;
-    FileForm form = FileForm::formatted;
-    Mode mode = Mode::readwrite;
-    Share share = Share::compat;
-    Blank blank = Blank::null;
-    bool scratch = false;
-    std::int32_t recl = 0;  // bytes per record as stored (direct access)
-    std::int32_t blocksize = 1024;
+    Settings settings;
     std::int64_t next_record = 1;  // wider than a record number: the one after the last
     std::uint64_t device_id = 0, inode = 0;
     bool wrote = false;           // a sequential write has ended the file here
@@ -60,7 +54,7 @@ Connection* free_slot();
 void occupy(Connection&, std::int32_t unit);
 void vacate(Connection&);
 std::span<char> buffer_of(const Connection&);   // the slot's fixed stream buffer
-Connection* slot_named(std::string_view name);  // compared in any case
+Connection* slot_named(std::string_view path);  // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();

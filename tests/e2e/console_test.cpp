@@ -7,6 +7,12 @@
 // next record continues the line and shows its carriage-control character.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "both_consoles.hpp"
 #include "harness.hpp"
 
 namespace {
@@ -14,54 +20,46 @@ namespace {
 using harness::Console;
 
 struct Row {
-    const char* scenario;
-    const char* input;
-    Console console;
-    const char* out;
-    const char* err;
-    int status;
+    std::string name;  // the probe's scenario
+    std::string input = {};
+    std::string out;                                     // on a terminal
+    std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
+    std::string err = {};
+    int status = 0;
 };
 
-constexpr const char* missing_report = "\r\nrun-time error F6416: OPEN(missing.dat)\r\n- file not found\r\n";
+// Failure messages name the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-const Row rows[] = {
-    {"question-read", "yes sir\r\n", Console::terminal, "Name? got yes si\r\n", "", 0},
-    {"question-read", "yes sir\r\n", Console::pipes, "Name?  got yes si\r\n", "", 0},
-    {"two-non-advancing", "", Console::terminal, "one two three\r\n", "", 0},
-    {"two-non-advancing", "", Console::pipes, "one two three\r\n", "", 0},
-    {"zero-record", "", Console::terminal, "first\r\n\r\nsecond\r\n", "", 0},
-    {"zero-record", "", Console::pipes, "first\r\n\r\nsecond\r\n", "", 0},
-    {"stop-blank", "", Console::terminal, "open line\r\n \r\n\r\n", "", 0},
-    {"stop-blank", "", Console::pipes, "open line\r\n \r\n\r\n", "", 0},
-    {"end-at-question", "", Console::terminal, "Name? \r\nended\r\n", "", 0},
-    {"end-at-question", "", Console::pipes, "Name?  ended\r\n", "", 0},
-    {"open-missing", "", Console::terminal, "", missing_report, 1},
-    {"open-missing", "", Console::pipes, "", missing_report, 1},
+const std::string missing_report = "\r\nrun-time error F6416: OPEN(missing.dat)\r\n- file not found\r\n";
+
+// clang-format off
+const std::vector<Row> rows = {
+    {.name = "question-read", .input = "yes sir\r\n", .out = "Name? got yes si\r\n",
+     .pipe_out = "Name?  got yes si\r\n"},
+    {.name = "two-non-advancing", .out = "one two three\r\n"},
+    {.name = "zero-record", .out = "first\r\n\r\nsecond\r\n"},
+    {.name = "stop-blank", .out = "open line\r\n \r\n\r\n"},
+    {.name = "end-at-question", .out = "Name? \r\nended\r\n", .pipe_out = "Name?  ended\r\n"},
+    {.name = "open-missing", .out = "", .err = missing_report, .status = 1},
 };
+// clang-format on
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.scenario; }
+class ConsoleRules : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
-class ConsoleRules : public ::testing::TestWithParam<Row> {};
-
-TEST_P(ConsoleRules, BytesAsSpecified) {
-    const Row& r = GetParam();
-    if (!harness::console_available(r.console)) GTEST_SKIP();
+TEST_P(ConsoleRules, Run) {
+    const auto& [row, console] = GetParam();
+    if (!harness::console_available(console)) GTEST_SKIP();
     harness::Result got =
-        harness::run({.program = PROBE, .args = {r.scenario}, .input = r.input, .console = r.console});
+        harness::run({.program = PROBE, .args = {row.name}, .input = row.input, .console = console});
     EXPECT_FALSE(got.timed_out);
-    EXPECT_EQ(harness::visible(got.out), harness::visible(r.out));
-    EXPECT_EQ(harness::visible(got.err), harness::visible(r.err));
-    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(harness::visible(got.out), harness::visible(harness::out_on(row, console)));
+    EXPECT_EQ(harness::visible(got.err), harness::visible(row.err));
+    EXPECT_EQ(got.status, row.status);
 }
 
-std::string name_of(const ::testing::TestParamInfo<Row>& info) {
-    std::string n =
-        std::string(info.param.scenario) + (info.param.console == Console::terminal ? "_terminal" : "_pipes");
-    for (char& c : n)
-        if (c == '-') c = '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Probe, ConsoleRules, ::testing::ValuesIn(rows), name_of);
+INSTANTIATE_TEST_SUITE_P(Rows, ConsoleRules,
+                         testing::Combine(testing::ValuesIn(rows), harness::both_consoles()),
+                         harness::row_and_console<Row>);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace harness {
 namespace {
@@ -78,9 +79,24 @@ struct Scratch {
     Scratch& operator=(const Scratch&) = delete;
 };
 
+// A directory of the case, open to the program as the scratch directory is.
+void make_directory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) < 0 && errno != EEXIST) setup_failure("mkdir " + path);
+    if (chmod(path.c_str(), geteuid() == 0 ? 0777 : 0755) < 0) setup_failure("chmod " + path);
+}
+
+// "sub/name" is a file in the directory "sub", made first; "sub/" is the
+// directory alone.
 void write_file(const std::string& dir, const std::string& name, const std::string& bytes, mode_t mode) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        case_error("file name \"" + name + "\"");
+    std::size_t at = 0;
+    for (std::size_t slash; (slash = name.find('/', at)) != std::string::npos; at = slash + 1) {
+        std::string part = name.substr(at, slash - at);
+        if (part.empty() || part == "." || part == "..") case_error("file name \"" + name + "\"");
+        make_directory(dir + "/" + name.substr(0, slash));
+    }
+    std::string last = name.substr(at);
+    if (at > 0 && last.empty()) return;
+    if (last.empty() || last == "." || last == "..") case_error("file name \"" + name + "\"");
     std::string path = dir + "/" + name;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) setup_failure("create " + path);
@@ -95,17 +111,22 @@ void write_file(const std::string& dir, const std::string& name, const std::stri
     close(fd);
 }
 
-std::map<std::string, std::string> collect_files(const std::string& dir) {
-    std::map<std::string, std::string> files;
+// Under `prefix` ("sub/" inside a subdirectory), which names the directory itself.
+void collect_files(const std::string& dir, const std::string& prefix,
+                   std::map<std::string, std::string>& files) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::error_code sec;
-        if (!fs::is_regular_file(entry.symlink_status(sec))) continue;
+        const fs::file_status st = entry.symlink_status(sec);
+        const std::string name = prefix + entry.path().filename().string();
+        if (fs::is_directory(st)) {
+            files[name + "/"] = "";
+            collect_files(entry.path().string(), name + "/", files);
+        }
+        if (!fs::is_regular_file(st)) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return files;
 }
 
 // Whether user nobody can start the file: it and every directory on the way
@@ -274,6 +295,17 @@ std::string program_of(const Case& c) {
 }  // namespace
 
 bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
+
+bool names_apart(const std::vector<std::string>& names) {
+    if (!windows_programs()) return true;
+    std::set<std::string> folded;
+    for (std::string name : names) {
+        for (char& ch : name)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (!folded.insert(name).second) return false;
+    }
+    return true;
+}
 
 Result run(const Case& c) { return run(c, default_guard); }
 
@@ -457,7 +489,7 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
     close_fd(out_fd);
     close_fd(err_fd);
 
-    result.files = collect_files(scratch.path);
+    collect_files(scratch.path, "", result.files);
     return result;
 }
 

@@ -3,15 +3,16 @@
 //
 // Each run:
 //  - creates a scratch directory with mkdtemp under /tmp, writes `files` into it (mode 0666, or
-//    0444 for the names in `read_only`), starts the child with the directory as its current
-//    directory, and removes the directory afterwards;
+//    0444 for the names in `read_only`; a name "sub/name" is a file in the directory "sub", which
+//    is made first, and a name "sub/" the directory alone), starts the child with the directory as its
+//    current directory, and removes the directory afterwards;
 //  - gives the child a fixed environment (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022,
 //    default signal dispositions, a session of its own and no file descriptors but 0, 1 and 2;
 //  - when the harness runs as root, runs the child as the user and group nobody (65534), so that
 //    read-only files really are read-only for it; the scratch directory is then 0777 and the
 //    program's path must be executable by that user;
-//  - collects in `Result::files` every regular file left at the top level of the scratch
-//    directory (subdirectories are not looked into).
+//  - collects in `Result::files` every regular file left in the scratch directory, and every
+//    directory with an empty value, named as in `files` ("sub/", "sub/name").
 //
 // Console::pipes
 //   Standard input, output and error are three pipes. `input` is written to standard input, then
@@ -85,13 +86,24 @@ struct Result {
     std::string err;                           // every byte written to standard error
     int status = -1;                           // exit status; 128+signal if killed by a signal
     bool timed_out = false;                    // the hang guard killed the program
-    std::map<std::string, std::string> files;  // every regular file left in the scratch dir, name -> bytes
+    std::map<std::string, std::string> files;  // every file and directory left in the scratch dir
 };
 
 inline constexpr std::chrono::milliseconds default_guard{20000};
 
 // Whether runs on this console show what the program does: a test skips the others.
 bool console_available(Console);
+
+// Whether the system the programs run on can hold files of these names side by side: a Windows
+// build's names ignore case, so two names that differ only in case are one file there. A test
+// skips a row whose files cannot be.
+bool names_apart(const std::vector<std::string>& names);
+template <class Files>
+bool files_apart(const Files& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return names_apart(names);
+}
 
 Result run(const Case&);
 // The same with another hang guard; meant for the harness's own tests.

@@ -1,27 +1,17 @@
-// For the tests: a small JSON reader and a checker of the documented shape of
-// the reports (keys, and the type of every value).
+// For the tests: the reports read by a strict JSON parser, and a checker of
+// their documented shape (keys, and the type of every value) on top of it.
 #pragma once
 
-#include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace json_shape {
 
-struct Value {
-    enum Type { null, boolean, number, string, array, object } type = null;
-    bool b = false;
-    std::int64_t n = 0;
-    std::string s;
-    std::vector<Value> items;
-    std::map<std::string, Value> members;
-
-    const Value& operator[](const std::string& k) const { return members.at(k); }
-};
-
-// False, with the reason in `error`, for text that is not one JSON value.
-bool parse(const std::string& text, Value& v, std::string& error);
+// False, with the reason in `error`, for text that is not one JSON value of
+// plain ASCII with every key once in its object.
+bool parse(const std::string& text, nlohmann::json& v, std::string& error);
 
 struct Shape {
     enum Type { integer, string, boolean, object, array } type = integer;
@@ -43,6 +33,6 @@ Shape catalogue_report();
 Shape pages_report();
 
 // Empty when `v` has the shape, else where and how it differs.
-std::string check(const Value& v, const Shape& s, const std::string& where = "$");
+std::string check(const nlohmann::json& v, const Shape& s, const std::string& where = "$");
 
 }  // namespace json_shape

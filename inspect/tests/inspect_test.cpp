@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "harness.hpp"
-#include "inspect/json_shape.hpp"
+#include "inspect/tests/json_shape.hpp"
 #include "pool/layout.hpp"
 #include "restore/fixture.hpp"
 
@@ -48,6 +48,7 @@ std::string slurp(const std::string& path) {
 void expect_findings(const std::string& sub, const std::string& file, const Files& files,
                      const std::vector<Expected>& expected, const std::string& where,
                      const json_shape::Shape& shape, std::vector<std::string> read_only = {}) {
+    if (!harness::files_apart(files)) return;
     harness::Result text = inspect({sub, file}, files, read_only);
     EXPECT_EQ(text.status, expected.empty() ? 0 : 1) << text.out << text.err;
     EXPECT_EQ(text.err, "");
@@ -69,16 +70,16 @@ void expect_findings(const std::string& sub, const std::string& file, const File
 
     harness::Result json = inspect({sub, "--json", file}, files, read_only);
     EXPECT_EQ(json.status, text.status);
-    json_shape::Value v;
+    nlohmann::json v;
     std::string error;
     ASSERT_TRUE(json_shape::parse(json.out, v, error)) << error << "\n" << json.out;
     EXPECT_EQ(json_shape::check(v, shape), "") << json.out;
-    const auto& findings = v["findings"].items;
+    const nlohmann::json& findings = v.at("findings");
     ASSERT_EQ(findings.size(), expected.size()) << json.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(findings[i]["code"].s, expected[i].code);
-        EXPECT_EQ(findings[i][where].n, expected[i].at);
-        EXPECT_EQ(findings[i]["message"].s, expected[i].message);
+        EXPECT_EQ(findings[i].at("code"), expected[i].code);
+        EXPECT_EQ(findings[i].at(where), expected[i].at);
+        EXPECT_EQ(findings[i].at("message"), expected[i].message);
     }
 }
 
@@ -372,6 +373,20 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
               "3 findings\n");
 }
 
+// Copied onto a disk that keeps the case it was given: the catalogue and its
+// data files are the ones the programs open.
+TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
+    Files lower;
+    for (auto [name, bytes] : fixture::files(bundled_catalogue())) {
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        lower.emplace_back(name, bytes);
+    }
+    harness::Result r = inspect({"catalogue"}, lower);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, inspect({"catalogue"}, fixture::files(bundled_catalogue())).out);
+    EXPECT_NE(r.out.find("3 findings\n"), std::string::npos) << r.out;
+}
+
 struct CatalogueCase {
     const char* what;
     Files files;
@@ -463,6 +478,19 @@ const std::vector<CatalogueCase> catalogue_cases = {
     {"a missing data file of an empty range: it is opened all the same",
      catalogue(1, {with(abc, [](auto& e) { e.dfname = "NONE.DAT", e.baserec = 4, e.nflag = 0; })}),
      {{"data-file-missing", 2, missing}}},
+    {"a data file in another case: the file restore opens is the one recounted",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "abc.dat", e.nflag = 0; })}),
+     {{"stale-count", 2, "nflag is 0, but a recount gives 2: restore writes 2"}}},
+    {"two data files in other cases",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "abc.dat"; })}, {abc_dat, {"Abc.Dat", abc_dat.second}}),
+     {{"data-file-name-refused", 2,
+       "the data file \"abc.dat\" means no single file (invalid file name: several files differ from it "
+       "only in case): restore's open of the data file fails"}}},
+    {"a drive letter in the data file name",
+     catalogue(1, {with(abc, [](auto& e) { e.dfname = "C:ABC.DAT"; })}),
+     {{"data-file-name-refused", 2,
+       "the data file \"C:ABC.DAT\" means no single file (invalid file name: this system has no drive "
+       "letters): restore's open of the data file fails"}}},
     {"nwrec 0",
      catalogue(1, {with(abc, [](auto& e) { e.nwrec = 0; })}),
      {{"nwrec-range", 2,
@@ -634,6 +662,86 @@ TEST(InspectPages, EachFindingIsFoundAtItsLine) {
         SCOPED_TRACE(c.what);
         expect_findings("pages", "d.dat", {{"d.dat", c.bytes}}, c.findings, "line",
                         json_shape::pages_report());
+    }
+}
+
+// ---------------------------------------------------------------- the report against demo
+
+// Takes `text` out of what demo wrote, from `at` on: only blanks and line
+// ends may come before it.
+bool take(const std::string& out, std::size_t& at, const std::string& text) {
+    const std::size_t found = out.find(text, at);
+    if (found == std::string::npos || out.find_first_not_of(" \r\n", at) < found) return false;
+    at = found + text.size();
+    return true;
+}
+
+// The report reads the text lines itself; demo reads them through the layer.
+// What demo writes must be its banner, the line texts of the report in their
+// order, and its stop message when there is an end line, with nothing but
+// blanks and line ends around them.
+TEST(InspectPages, ShowsTheLinesDemoShows) {
+    for (const PagesCase& c : pages_cases) {
+        SCOPED_TRACE(c.what);
+        const Files files = {{"d.dat", c.bytes}};
+        nlohmann::json report;
+        std::string error;
+        ASSERT_TRUE(json_shape::parse(inspect({"pages", "--json"}, files).out, report, error)) << error;
+        std::string answers;
+        for (int i = 0; i < report.at("pauses"); ++i) answers += "\r\n";
+        const harness::Result demo = harness::run({.program = DEMO, .files = files, .input = answers});
+        const bool ends = !report.at("end_line").is_null();
+        EXPECT_EQ(demo.status, ends ? 0 : 1) << demo.err;
+
+        std::size_t at = 0;
+        ASSERT_TRUE(take(demo.out, at, "This is a demo version of an expert system TALIX"));
+        for (const nlohmann::json& line : report.at("lines"))
+            ASSERT_TRUE(take(demo.out, at, line.at("shown")))
+                << "line " << line.at("line") << " " << line.at("shown") << " in "
+                << harness::visible(demo.out);
+        if (ends) {
+            ASSERT_TRUE(take(demo.out, at, "Kraj demo programa."));
+        }
+        EXPECT_EQ(demo.out.find_first_not_of(" \r\n", at), std::string::npos) << harness::visible(demo.out);
+    }
+}
+
+// ---------------------------------------------------------------- the reader of the reports
+
+TEST(InspectJson, TheReportsAreReadStrictly) {
+    const std::vector<std::pair<std::string, bool>> texts = {
+        {"{\"a\":[1,-2,null,true,\"x\\u0041\"]}\n", true},
+        {"{\"a\":01}", false},
+        {"{\"a\":\"\\u00zz\"}", false},
+        {"{\"a\":\"\\ud800\"}", false},
+        {"{\"a\":\"\\x41\"}", false},
+        {"{\"a\":1,\"a\":2}", false},
+        {"{\"a\":{\"b\":1},\"b\":2}", true},
+        {"{\"a\":\"\xc3\xa9\"}", false},
+        {"{\"a\":1} x", false},
+    };
+    for (const auto& [text, sound] : texts) {
+        nlohmann::json v;
+        std::string error;
+        EXPECT_EQ(json_shape::parse(text, v, error), sound) << text << ": " << error;
+    }
+}
+
+TEST(InspectJson, TheShapeCheckerNamesWhereAReportDiffers) {
+    using namespace json_shape;
+    const Shape shape = object({{"n", or_null(integer())}, {"list", array(object({{"s", text()}}))}});
+    const std::vector<std::pair<std::string, std::string>> reports = {
+        {R"({"n":null,"list":[{"s":"x"}]})", ""},
+        {R"({"n":1.5,"list":[]})", "$.n: not integer"},
+        {R"({"n":1})", "$: no key list"},
+        {R"({"n":1,"list":[],"extra":0})", "$: key not documented: extra"},
+        {R"({"n":1,"list":[{"s":"x"},{"s":null}]})", "$.list[1].s: null"},
+    };
+    for (const auto& [report, difference] : reports) {
+        nlohmann::json v;
+        std::string error;
+        ASSERT_TRUE(parse(report, v, error)) << report << ": " << error;
+        EXPECT_EQ(check(v, shape), difference) << report;
     }
 }
 

@@ -60,71 +60,65 @@ std::string first_two_records() {
 const std::string memtes_out = std::string(30, ' ') + "\r\n%MINIT-D-mlen=   1000\r\n";
 const std::string question = "%RESTORE-Q-Logical file name? ";
 
-struct FaultCase {
-    const char* what;
-    const char* program;
-    const char* fault;
+struct Row {
+    std::string name;
+    std::string program;
+    std::string fault;  // what TALIX_FAULT injects
     std::vector<std::pair<std::string, std::string>> files;
-    std::string input;
-    std::string out, err;
-    std::map<std::string, std::string> files_after;
-    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
+    std::string input = {};
+    std::string out;
+    std::string err;
+    std::map<std::string, std::string> after;  // every file left in the directory
 };
 
-class InjectedFault : public ::testing::TestWithParam<FaultCase> {};
+// Failure messages name the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-TEST_P(InjectedFault, EndsWithItsReport) {
-    const FaultCase& c = GetParam();
-    harness::Result r = harness::run({.program = c.program,
-                                      .files = c.files,
-                                      .input = c.input,
-                                      .env = {std::string("TALIX_FAULT=") + c.fault}});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(harness::visible(r.err), harness::visible(c.err));
-    EXPECT_EQ(harness::visible(r.out), harness::visible(c.out));
-    EXPECT_EQ(r.files, c.files_after);
+std::vector<Row> rows() {
+    const std::vector<std::pair<std::string, std::string>> restore_files = {
+        {"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}};
+    // clang-format off
+    return {
+        // Records 1 and 2 of the save file are written, record 3 finds the disk full.
+        {.name = "memtes_disk_full", .program = MEMTES, .fault = "pwrite:3:ENOSPC",
+         .files = {{"TALIX.PAR", parameters()}}, .out = memtes_out,
+         .err = "\r\nrun-time error F6422: WRITE(POOL.SAV)\r\n- disk full\r\n",
+         .after = {{"TALIX.PAR", parameters()}, {"POOL.SAV", first_two_records()}}},
+        // The first recount is rewritten; the rewrite of the second is refused.
+        {.name = "restore_write_refused", .program = RESTORE, .fault = "pwrite:2:EACCES", .files = restore_files,
+         .input = "ABC\r\nXY\r\n\r\n", .out = question + " " + question,
+         .err = "\r\nrun-time error F6421: WRITE(TALIX.DRC)\r\n- write refused by the system\r\n",
+         .after = {{"TALIX.DRC", header + with_nflag(abc_entry, 2) + xy_entry},
+                   {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}}},
+        // The catalogue is read; its data file is not.
+        {.name = "restore_read_failure", .program = RESTORE, .fault = "pread:2:EIO", .files = restore_files,
+         .input = "ABC\r\n\r\n", .out = question,
+         .err = "\r\nrun-time error F6500: READ(ABC.DAT)\r\n- read failure reported by the system\r\n",
+         .after = {restore_files.begin(), restore_files.end()}},
+        {.name = "demo_read_failure", .program = DEMO, .fault = "pread:1:EIO",
+         .files = {{"d.dat", "Welcome.\r\n$$$\r\n"}},
+         .out = " This is a demo version of an expert system TALIX\r\n",
+         .err = "\r\nrun-time error F6500: READ(d.dat)\r\n- read failure reported by the system\r\n",
+         .after = {{"d.dat", "Welcome.\r\n$$$\r\n"}}},
+    };
+    // clang-format on
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, InjectedFault,
-    ::testing::Values(
-        // Records 1 and 2 of the save file are written, record 3 finds the disk full.
-        FaultCase{"memtes_disk_full",
-                  MEMTES,
-                  "pwrite:3:ENOSPC",
-                  {{"TALIX.PAR", parameters()}},
-                  "",
-                  memtes_out,
-                  "\r\nrun-time error F6422: WRITE(POOL.SAV)\r\n- disk full\r\n",
-                  {{"TALIX.PAR", parameters()}, {"POOL.SAV", first_two_records()}}},
-        // The first recount is rewritten; the rewrite of the second is refused.
-        FaultCase{"restore_write_refused",
-                  RESTORE,
-                  "pwrite:2:EACCES",
-                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}},
-                  "ABC\r\nXY\r\n\r\n",
-                  question + " " + question,
-                  "\r\nrun-time error F6421: WRITE(TALIX.DRC)\r\n- write refused by the system\r\n",
-                  {{"TALIX.DRC", header + with_nflag(abc_entry, 2) + xy_entry},
-                   {"ABC.DAT", abc_data},
-                   {"XY.DAT", xy_data}}},
-        // The catalogue is read; its data file is not.
-        FaultCase{"restore_read_failure",
-                  RESTORE,
-                  "pread:2:EIO",
-                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}},
-                  "ABC\r\n\r\n",
-                  question,
-                  "\r\nrun-time error F6500: READ(ABC.DAT)\r\n- read failure reported by the system\r\n",
-                  {{"TALIX.DRC", catalogue}, {"ABC.DAT", abc_data}, {"XY.DAT", xy_data}}},
-        FaultCase{"demo_read_failure",
-                  DEMO,
-                  "pread:1:EIO",
-                  {{"d.dat", "Welcome.\r\n$$$\r\n"}},
-                  "",
-                  " This is a demo version of an expert system TALIX\r\n",
-                  "\r\nrun-time error F6500: READ(d.dat)\r\n- read failure reported by the system\r\n",
-                  {{"d.dat", "Welcome.\r\n$$$\r\n"}}}),
-    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.what); });
+class InjectedFault : public testing::TestWithParam<Row> {};
+
+TEST_P(InjectedFault, Run) {
+    const Row& row = GetParam();
+    harness::Result r = harness::run({.program = row.program,
+                                      .files = row.files,
+                                      .input = row.input,
+                                      .env = {"TALIX_FAULT=" + row.fault}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
+    EXPECT_EQ(harness::visible(r.out), harness::visible(row.out));
+    EXPECT_EQ(r.files, row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InjectedFault, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<Row>& i) { return i.param.name; });
 
 }  // namespace

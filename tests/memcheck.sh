@@ -5,7 +5,7 @@
 # $VALGRIND_BUILD_DIR) without sanitizers; valgrind's reports are kept in
 # the directory named at the end.
 #
-#   fuzz/valgrind.sh
+#   tests/memcheck.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VALGRIND_BUILD_DIR:-build-valgrind}

@@ -1,0 +1,82 @@
+#include "io/detail/disk_names.hpp"
+
+#include <algorithm>
+
+#include "io/detail/names.hpp"
+#include "io/detail/platform.hpp"
+
+namespace io::detail {
+
+using platform::os;
+
+namespace {
+
+constexpr std::string_view name_too_long = "invalid file name: too long";
+constexpr std::string_view several_in_case = "invalid file name: several files differ from it only in case";
+char entries[8192];  // one read of a directory's names
+
+// What the directory `path` holds for `part`; an unreadable directory holds
+// nothing.
+Match look_in(const char* path, std::string_view part) {
+    Match m;
+    int handle = os.open_directory(path);
+    if (handle < 0) return m;
+    long n;
+    while (m.kind != Match::Kind::exact && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
+        match_entries(part, {entries, static_cast<std::size_t>(n)}, m);
+    os.close(handle);
+    return m;
+}
+
+// The part path[at, stop) as its directory spells it; path[0, at) is that
+// directory, found already. A part longer than any name the layer takes
+// (only a path given to talix-inspect has one) is taken as it stands.
+Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop) {
+    if (stop - at > max_name_length) return Match::Kind::none;
+    Name part;
+    part.assign({path.data() + at, stop - at});
+    path[at] = '\0';
+    Match m = look_in(at == 0 ? "." : path.data(), part.view());
+    std::copy_n(m.kind == Match::Kind::none ? part.text : m.entry.text, part.length, path.data() + at);
+    return m.kind;
+}
+
+// Each part of path[from, end) that does not exist as spelt is replaced by
+// the entry it matches in another case, up to the first that matches none.
+Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end) {
+    for (std::size_t at = from; at < end;) {
+        std::size_t stop = std::find(path.begin() + at, path.begin() + end, '/') - path.begin();
+        if (stop > at) {
+            char after = path[stop];
+            path[stop] = '\0';
+            Match::Kind k = os.exists(path.data()) ? Match::Kind::exact : find_part(path, at, stop);
+            path[stop] = after;
+            if (k == Match::Kind::several) return Lookup::ambiguous;
+            if (k == Match::Kind::none) return Lookup::absent;
+        }
+        at = stop + 1;
+    }
+    return Lookup::found;
+}
+
+}  // namespace
+
+Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory) {
+    if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};
+    if (!name.empty() && is_separator(name[0])) directory = {};
+    std::size_t from = directory.empty() ? 0 : directory.size() + 1;
+    if (from + name.size() + 1 > into.size()) return {Lookup::refused, 0, name_too_long};
+    std::copy(directory.begin(), directory.end(), into.begin());
+    if (from > 0) into[from - 1] = '/';
+    std::copy(name.begin(), name.end(), into.begin() + from);
+    std::size_t end = from + name.size();
+    into[end] = '\0';
+    if (os.exists(into.data())) return {Lookup::found, end};
+
+    end = from + normalized(name, into.data() + from);
+    into[end] = '\0';
+    Lookup found = find_parts(into, from, end);
+    return {found, end, found == Lookup::ambiguous ? several_in_case : std::string_view{}};
+}
+
+}  // namespace io::detail

@@ -1,0 +1,27 @@
+// The file on disk that a name means. A name that exists as given is that
+// file; otherwise its parts are taken one by one, each the entry of its
+// directory spelt exactly so or, failing that, the one entry equal to it in
+// any case. Directories are read only for the parts that do not exist as
+// spelt, so a name that exists as given costs no more than before.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "io/io.hpp"
+
+namespace io::detail {
+
+struct Resolution {
+    Lookup lookup;
+    std::size_t length = 0;   // of the path, which `into` holds ended by a NUL
+    std::string_view why{};   // ambiguous and refused: the message for a report
+};
+
+// `name` as the layer takes it (given_name); `directory` is put before a
+// relative name as it stands. `into` must hold directory.size() +
+// name.size() + 2 bytes.
+Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory = {});
+
+}  // namespace io::detail

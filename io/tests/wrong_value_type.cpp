@@ -1,0 +1,12 @@
+// Compiled by a test that expects the compiler to refuse it: a double is no
+// value of a statement.
+#include "io/io.hpp"
+
+void statement() {
+    double value = 0;
+#ifdef READ_STATEMENT
+    io::read(io::console_in, io::free_form, value);
+#else
+    io::write(io::console_out, io::free_form, value);
+#endif
+}
