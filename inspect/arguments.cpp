@@ -10,8 +10,12 @@ namespace {
 
 constexpr std::string_view default_pages = "d.dat";
 
+// The package's version, given by the build.
+constexpr std::string_view version_line = "talix-inspect " TALIX_VERSION "\n";
+
 constexpr std::string_view program_help =
     "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"
+    "       talix-inspect --version\n"
     "Looks inside the data files of the TALIX programs without changing them.\n"
     "\n"
     "subcommands:\n"
@@ -21,7 +25,8 @@ constexpr std::string_view program_help =
     "\n"
     "options:\n"
     "  --json               the report as one JSON object\n"
-    "  --help               this help, or a subcommand's: talix-inspect pool --help\n"
+    "  --help, -h           this help, or a subcommand's: talix-inspect pool --help\n"
+    "  --version            the program's name and version\n"
     "\n"
     "exit status: 0 the file is sound, 1 findings, 2 a usage error or a file that cannot be read\n";
 
@@ -63,8 +68,10 @@ bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error) {
         const std::string_view arg = argv[i];
         if (!options_end && arg == "--") {
             options_end = true;
-        } else if (!options_end && arg == "--help") {
+        } else if (!options_end && (arg == "--help" || arg == "-h")) {
             a.help = true;
+        } else if (!options_end && arg == "--version") {
+            a.version = true;
         } else if (!options_end && arg == "--json") {
             a.format = Format::json;
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
@@ -84,7 +91,7 @@ bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error) {
             return false;
         }
     }
-    if (a.help) return true;
+    if (a.help || a.version) return true;
     switch (a.subcommand) {
         case Subcommand::none:
             error = "no subcommand given";
@@ -125,5 +132,7 @@ void write_help(Subcommand s, std::ostream& out) {
             return;
     }
 }
+
+void write_version(std::ostream& out) { out << version_line; }
 
 }  // namespace inspect

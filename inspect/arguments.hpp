@@ -1,4 +1,5 @@
-// The command line: a subcommand, its file, and the options --json and --help.
+// The command line: a subcommand, its file, and the options --json, --help
+// (or -h) and --version.
 #pragma once
 
 #include <ostream>
@@ -15,6 +16,7 @@ struct Arguments {
     std::string file;
     Format format = Format::text;
     bool help = false;
+    bool version = false;
 };
 
 // False for a usage error, with the message in `error`.
@@ -22,5 +24,8 @@ bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error);
 
 // The help of a subcommand, or of the program for Subcommand::none.
 void write_help(Subcommand s, std::ostream& out);
+
+// The program's name and the package's version, on one line.
+void write_version(std::ostream& out);
 
 }  // namespace inspect

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int usage_error = 2;
+constexpr int output_error = 2;  // as for a file that cannot be read: no report was given
 
 int report(const inspect::Arguments& a) {
     switch (a.subcommand) {
@@ -27,6 +28,16 @@ int report(const inspect::Arguments& a) {
     return usage_error;
 }
 
+// A report that did not reach standard output is no report. The stream keeps
+// no error number of its own, and errno may be a later call's, so the
+// message names none.
+int checked_output(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    std::cerr << "talix-inspect: cannot write to standard output\n";
+    return output_error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,11 +49,13 @@ int main(int argc, char** argv) {
         std::cerr << "talix-inspect: " << error << "\nTry 'talix-inspect --help'.\n";
         return usage_error;
     }
-    if (args.help) {
-        inspect::write_help(args.subcommand, std::cout);
+    if (args.version) {
+        inspect::write_version(std::cout);
         return 0;
     }
-    const int status = report(args);
-    std::cout.flush();
-    return status;
+    if (args.help) {
+        inspect::write_help(args.subcommand, std::cout);
+        return checked_output(0);
+    }
+    return checked_output(report(args));
 }

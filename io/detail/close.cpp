@@ -34,7 +34,9 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
             std::int16_t f = flush(c.stream);
             if (!e) e = f;
         }
-        if (c.stream.fd > platform::standard_error) os.close(c.stream.fd);
+        // The error output device writes to the process's standard error; every
+        // other descriptor is the connection's own, whatever its number.
+        if (c.target == Target::file || c.stream.fd != platform::standard_error) os.close(c.stream.fd);
         if (c.target == Target::file && status == CloseStatus::remove) {
             int r = os.remove(c.path.text);
             if (r < 0 && os.remove_refused(r)) e = error::delete_refused;

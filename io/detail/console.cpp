@@ -57,6 +57,12 @@ std::int16_t put(Stream& s, std::string_view bytes) {
     return detail::put(s, bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
+// Redirected output is written after the statements that made it have
+// ended, so a failure then is theirs, and they had no handler.
+void settle(std::int16_t e) {
+    if (e) console_output_lost(e);
+}
+
 }  // namespace
 
 void start_console() {
@@ -77,14 +83,14 @@ bool output_line_open() { return the_console().out.line_open; }
 
 void end_output_line() {
     Console& c = the_console();
-    if (c.out.line_open) put(c.stdout_stream, line_end);
+    if (c.out.line_open) settle(put(c.stdout_stream, line_end));
     c.out.line_open = false;
-    flush(c.stdout_stream);
+    settle(flush(c.stdout_stream));
 }
 
 void begin_own_line() {
     Console& c = the_console();
-    if (c.out.line_open) put(c.stdout_stream, line_end);
+    if (c.out.line_open) settle(put(c.stdout_stream, line_end));
     c.out.line_open = false;
     c.out.non_advancing = false;
 }
@@ -115,7 +121,7 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
 
 bool console_line(std::span<char> into, std::int32_t& length) {
     Console& c = the_console();
-    flush(c.stdout_stream);
+    settle(flush(c.stdout_stream));
     // A terminal's end of input holds for one read only: the user may type on.
     if (c.in_terminal) c.stdin_stream.at_eof = false;
     Line line;
@@ -129,10 +135,10 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     Console& c = the_console();
     c.last = Direction::input;
     Carriage& state = input_carriage();
-    if (state.line_open && !state.non_advancing) put(c.stdout_stream, line_end);
+    if (state.line_open && !state.non_advancing) settle(put(c.stdout_stream, line_end));
     state.non_advancing = false;
 
-    flush(c.stdout_stream);
+    settle(flush(c.stdout_stream));
     if (c.in_terminal) c.stdin_stream.at_eof = false;
     Line line;
     length = 0;
@@ -143,7 +149,7 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (!line.ended && !line.had_cr) {
         // NUL bytes at the very end of the input are not part of the line.
         if (line.last_data == 0) return error::end_of_file;
-        kept = std::min(kept, line.data_end);
+        kept = static_cast<std::int32_t>(std::min<std::int64_t>(kept, line.data_end));
         last = line.last_data;
     }
     if (last == ctrl_z) return error::end_of_file;
@@ -153,8 +159,9 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
 
 void console_read_done() { input_carriage().line_open = false; }
 
-void console_put(std::string_view bytes) { put(the_console().stdout_stream, bytes); }
+void console_put(std::string_view bytes) { settle(put(the_console().stdout_stream, bytes)); }
 
+// Before a report: what fails here is not reported again.
 void flush_console() {
     if (console.started) flush(console.stdout_stream);
 }
@@ -162,9 +169,9 @@ void flush_console() {
 void close_console() {
     Console& c = the_console();
     Carriage& state = c.last == Direction::output ? c.out : input_carriage();
-    if (state.line_open) put(c.stdout_stream, line_end);
+    if (state.line_open) settle(put(c.stdout_stream, line_end));
     state.line_open = false;
-    flush(c.stdout_stream);
+    settle(flush(c.stdout_stream));
 }
 
 }  // namespace io::detail

@@ -135,7 +135,10 @@ struct Builder {
         len = std::max(len, pos);
         return f;
     }
-    void skip(std::int32_t n) { pos = std::clamp<std::int32_t>(pos + n, 0, max_record_length); }
+    void skip(std::int32_t n) {
+        pos =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{pos} + n, 0, max_record_length));
+    }
     std::string_view record() const { return {out_record, static_cast<std::size_t>(len)}; }
     void clear() { pos = len = 0; }
 };
@@ -153,7 +156,11 @@ std::int16_t put_field(Builder& b, const Item& it, const Out& v) {
         return 0;
     }
     if (v.kind != Kind::chars) return error::form_mismatch;
-    std::int32_t width = it.edit == Edit::chars ? it.width : static_cast<std::int32_t>(v.text.size());
+    // A value longer than any record is cut at the record's end in any case.
+    std::int32_t width =
+        it.edit == Edit::chars
+            ? it.width
+            : static_cast<std::int32_t>(std::min<std::size_t>(v.text.size(), max_record_length));
     edit_chars(b.field(width), v.text);
     return 0;
 }

@@ -12,6 +12,13 @@ namespace io::detail {
 
 using platform::os;
 
+// In the layer's terms; an existing file counts as denied access to a
+// program that did not ask for a new one.
+std::int16_t open_error(int failure, OpenStatus status) {
+    std::int16_t e = os.open_error(failure);
+    return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
+}
+
 namespace {
 
 constexpr std::int32_t min_unit = -32767, max_unit = 32767;
@@ -28,11 +35,6 @@ struct Request {
     Device device = Device::none;
     Settings settings;
 };
-
-std::int16_t open_error(int failure, OpenStatus status) {
-    std::int16_t e = os.open_error(failure);
-    return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
-}
 
 platform::Access os_access(Mode m) {
     switch (m) {

@@ -44,7 +44,11 @@ struct Calls {
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
     const char* (*device_path)(Device);
-    void (*start)();                    // once, before the program's first statement
+    // Before anything else: each of fds 0, 1, 2 that is closed is opened on
+    // the null device, the standard streams pass their bytes unchanged, and
+    // a write that fails returns its failure instead of ending the process
+    // by a signal. 0, or a negative failure.
+    int (*start_up)();
     void (*binary_standard_streams)();  // their bytes pass unchanged: no line ends added
     void (*exit)(int status);           // never returns
     // A directory's entries, read in turn: each read fills `buf` with whole

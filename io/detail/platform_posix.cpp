@@ -111,8 +111,18 @@ const char* sys_device_path(Device d) {
     return "/dev/null";
 }
 
-// A write to a pipe whose reader has gone fails; it does not end the program.
-void sys_start() { ::signal(SIGPIPE, SIG_IGN); }
+// A process started with fd 0, 1 or 2 closed would give that number to the
+// first file it opens, and the console would then read or write that file.
+int sys_start_up() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is taken: this one, as those below it are open.
+        if (::open("/dev/null", fd == standard_input ? O_RDONLY : O_WRONLY) < 0) return -errno;
+    }
+    return 0;
+}
 void sys_binary_standard_streams() {}  // POSIX streams never translate
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
 
@@ -195,7 +205,7 @@ const Calls system_calls = {
     .is_terminal = sys_is_terminal,
     .random = sys_random,
     .device_path = sys_device_path,
-    .start = sys_start,
+    .start_up = sys_start_up,
     .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
     .open_directory = sys_open_directory,

@@ -176,10 +176,25 @@ void sys_binary_standard_streams() {
     for (int fd : {standard_input, standard_output, standard_error}) ::_setmode(fd, _O_BINARY);
 }
 
-// A drive without a disk is a failed open, not a dialogue box.
-void sys_start() {
-    sys_binary_standard_streams();
+// A process started without a standard handle would give that number to
+// the first file it opens, and the console would then read or write that
+// file: the null device takes its place. A drive without a disk is a failed
+// open, not a dialogue box. A write to a pipe whose reader has gone fails
+// without a signal on Windows.
+int sys_start_up() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (int fd : {standard_input, standard_output, standard_error}) {
+        if (::_get_osfhandle(fd) >= 0) continue;
+        int null = ::_open("NUL", fd == standard_input ? _O_RDONLY : _O_WRONLY);
+        if (null < 0) return -ERROR_FILE_NOT_FOUND;
+        if (null != fd) {
+            int moved = ::_dup2(null, fd);
+            ::_close(null);
+            if (moved < 0) return -ERROR_INVALID_HANDLE;
+        }
+    }
+    sys_binary_standard_streams();
+    return 0;
 }
 
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
@@ -310,7 +325,7 @@ const Calls system_calls = {
     .is_terminal = sys_is_terminal,
     .random = sys_random,
     .device_path = sys_device_path,
-    .start = sys_start,
+    .start_up = sys_start_up,
     .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,
     .open_directory = sys_open_directory,

@@ -7,6 +7,7 @@
 #include "io/detail/close.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/names.hpp"
+#include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 
 namespace io::detail {
@@ -21,6 +22,7 @@ struct Program {
     bool replaced = false;  // a program's own message, which may be empty
     bool ending = false;    // exit processing has begun
     bool reported = false;  // an error report has been written: no further one
+    std::int16_t lost = 0;  // console output lost during the exit
 };
 Program program;
 
@@ -72,12 +74,19 @@ void close_everything() {
     Name failed;
     std::int16_t e = close_all_units(failed);
     close_console();
-    // Records that never reached their file are not lost without a word.
-    if (e && !program.reported) {
+    // Records that never reached their file or the console are not lost
+    // without a word.
+    if (program.reported || (!e && !program.lost)) return;
+    if (e)
         write_report(e, Verb::close, failed.view());
-        os.exit(error_status);
-        __builtin_unreachable();
-    }
+    else
+        write_report(program.lost, Verb::write, console_name);
+    os.exit(error_status);
+}
+
+void console_output_lost(std::int16_t code) {
+    if (!program.ending) terminate(code, Verb::write, console_name);
+    if (!program.lost) program.lost = code;
 }
 
 void program_exit(int status) {
@@ -112,7 +121,9 @@ namespace io {
 using namespace detail;
 
 void begin(int argc, char** argv) {
-    os.start();
+    // The null device could not stand in for a closed console: end before
+    // any file is opened.
+    if (int r = os.start_up(); r < 0) terminate(open_error(r, OpenStatus::old), Verb::open, null_device);
     keep_arguments(argc, argv);
     start_console();
 }

@@ -12,6 +12,7 @@ namespace io::detail {
 
 inline constexpr std::string_view layer_stop_message = "Stop - Program terminated.";
 inline constexpr int error_status = 1;
+inline constexpr std::string_view null_device = "NUL";
 
 // Closes every unit still connected and ends an open console line.
 void close_everything();
@@ -20,6 +21,12 @@ void close_everything();
 
 // Returning from main ends the program as an exit with status 0 does.
 void at_normal_end();
+
+// Console output that could not be written after its statement had ended
+// (the flush before a read or at the exit): those writes had no handler,
+// so the program ends with the report; during the exit, once every unit is
+// closed.
+void console_output_lost(std::int16_t code);
 
 // The report on standard error for error `code` in statement `verb` on
 // `file`, then program exit with status 1. Its message is `why`, or the

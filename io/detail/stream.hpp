@@ -28,10 +28,10 @@ void attach(Stream&, int fd, bool positioned, std::span<char> storage, std::int6
 // of them kept; the rest up to and including the LF is consumed.
 struct Line {
     std::int32_t kept = 0;      // bytes stored in the record
-    std::int32_t length = 0;    // bytes of content, kept or not
+    std::int64_t length = 0;    // bytes of content, kept or not: a line may pass 2 GiB
     char last = 0;              // the last byte of the content
     char last_data = 0;         // the last byte of the content that is not NUL
-    std::int32_t data_end = 0;  // the content's length without the NUL bytes at its end
+    std::int64_t data_end = 0;  // the content's length without the NUL bytes at its end
     bool any = false;           // the stream had a byte left
     bool ended = false;         // the line had its LF
     bool had_cr = false;

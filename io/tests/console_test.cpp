@@ -1,10 +1,13 @@
 // The console: carriage control, non-advancing records and console reads,
 // with one shared state (a terminal) and with a state for each direction.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "fixtures.hpp"
+#include "io/detail/platform.hpp"
 
 namespace io_test {
 namespace {
@@ -101,6 +104,58 @@ TEST_F(ConsoleRecords, ReadingLines) {
             EXPECT_EQ(visible(got[1]), visible(c.second)) << c.what;
             end();
         }
+    }
+}
+
+// Standard input as the platform hands it out: `endless` bytes "y" (more
+// than 2 GiB, never held anywhere), then `tail`.
+struct EndlessLine {
+    std::int64_t endless = 0;
+    std::string tail;
+    std::size_t tail_at = 0;
+} endless_line;
+
+long read_endless_line(int fd, void* buf, std::size_t n) {
+    if (fd != io::platform::standard_input) return io::platform::system_calls.read(fd, buf, n);
+    EndlessLine& in = endless_line;
+    if (in.endless > 0) {
+        const auto k =
+            static_cast<std::size_t>(std::min<std::int64_t>(in.endless, static_cast<std::int64_t>(n)));
+        std::memset(buf, 'y', k);
+        in.endless -= static_cast<std::int64_t>(k);
+        return static_cast<long>(k);
+    }
+    const std::size_t k = std::min(n, in.tail.size() - in.tail_at);
+    std::memcpy(buf, in.tail.data() + in.tail_at, k);
+    in.tail_at += k;
+    return static_cast<long>(k);
+}
+
+TEST_F(ConsoleRecords, ALineOfMoreThan2GiBGivesItsFirstCharacters) {
+    const std::int64_t beyond_2_gib = (std::int64_t{1} << 31) + 5;
+    struct Case {
+        const char* what;
+        std::string tail;
+        std::string second;  // the record after it; "EOF" for end of file
+    } const cases[] = {
+        {"with its line end", "\r\nde\n", "de"},
+        {"at the end of input", "", "EOF"},
+    };
+    constexpr auto wide = io::layout(io::chars(140));
+    for (const Case& c : cases) {
+        start();
+        endless_line = {beyond_2_gib, c.tail};
+        io::platform::os.read = read_endless_line;
+        std::string got[2];
+        for (std::string& g : got) {
+            io::Chars<140> r;
+            bool at_end = io::read(io::console_in, io::end_branch, wide, r).at_end();
+            std::string_view v = r.view();
+            g = at_end ? "EOF" : std::string(v.substr(0, v.find_last_not_of(' ') + 1));
+        }
+        EXPECT_EQ(got[0], std::string(132, 'y')) << c.what;
+        EXPECT_EQ(got[1], c.second) << c.what;
+        end();
     }
 }
 

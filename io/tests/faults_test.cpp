@@ -2,6 +2,7 @@
 // termination: what it writes on standard error, and that it is written once.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
@@ -198,6 +199,83 @@ TEST_F(Faults, BranchesAndStatusVariables) {
     EXPECT_EQ(exit_of([&] { (void)io::read(io::console_in, io::end_branch, io::layout(io::text("x")), v); }),
               1);
     EXPECT_EQ(visible(err()), visible(report(error::text_in_read, "READ", "CON")));
+}
+
+}  // namespace
+}  // namespace io_test
+
+namespace io_test {
+namespace {
+
+long refused_write(int, const void*, std::size_t) { return failure; }
+io::Chars<1> reply;
+
+// Redirected console output waits in its buffer; when it is finally written
+// (at the exit, before a read, before the file-name question) and cannot
+// be, the program ends with the report on "CON", whatever the amount.
+TEST_F(Faults, ConsoleOutputThatCannotBeWritten) {
+    struct Case {
+        const char* what;
+        long failure;
+        std::int16_t error;
+    } const failures[] = {
+        {"full", system_failure::disk_full, error::disk_full},
+        {"refused", system_failure::device, error::write_refused},
+    };
+    const struct Moment {
+        const char* what;
+        void (*then)();
+    } moments[] = {
+        {"at the end of main", [] { io::testing::finish(); }},
+        {"at a stop", [] { io::stop("end"); }},
+        {"before a read", [] { io::read(io::console_in, io::layout(io::chars()), reply); }},
+        {"before the file-name question", [] { io::open(Unit{12}, {.file = ""}); }},
+    };
+    for (const Case& c : failures) {
+        for (const Moment& m : moments) {
+            start("x\n");
+            before = os;
+            io::write(io::console_out, io::layout(io::chars()), " held in the buffer");
+            failure = c.failure;
+            os.write = failing_write;
+            std::string what = std::string(c.what) + " " + m.what;
+            EXPECT_EQ(exit_of(m.then), 1) << what;
+            EXPECT_EQ(visible(err()), visible(report(c.error, "WRITE", "CON"))) << what;
+            os = before;
+        }
+    }
+}
+
+TEST_F(Faults, AFailedConsoleIsAFailedExitEvenWhenTheReportCannotBeWritten) {
+    start();
+    io::write(io::console_out, io::layout(io::chars()), " held in the buffer");
+    failure = system_failure::bad_handle;
+    os.write = refused_write;
+    EXPECT_EQ(exit_of([] { io::testing::finish(); }), 1);
+    EXPECT_EQ(err(), "");
+}
+
+}  // namespace
+}  // namespace io_test
+
+namespace io_test {
+namespace {
+
+int start_up_failure = 0;
+int failing_start_up() { return start_up_failure; }
+
+// When the null device cannot stand in for a closed standard descriptor,
+// the program ends before it opens any file, the report naming the device.
+TEST_F(Faults, AStartUpThatCannotMendTheConsole) {
+    for (const auto& [failure, code] : {std::pair{system_failure::not_found, error::file_not_found},
+                                        {system_failure::denied, error::access_denied},
+                                        {system_failure::too_many_open, error::too_many_open_files}}) {
+        start();
+        start_up_failure = failure;
+        os.start_up = failing_start_up;
+        EXPECT_EQ(exit_of([] { io::begin(0, nullptr); }), 1) << failure;
+        EXPECT_EQ(visible(err()), visible(report(code, "OPEN", "NUL"))) << failure;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Connecting units to files and devices: the open algorithm with its error
 // numbers, the fall-back of modes, scratch files, close and inquire.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -276,6 +278,33 @@ TEST_F(Open, Close) {
     std::int16_t code = 99;
     io::close(Unit{77}, io::status(code));
     EXPECT_EQ(code, 0) << "a unit not connected";
+}
+
+// A file given descriptor 0 (as in a program started with standard input
+// closed, had the start-up not put the null device there) is still the
+// connection's own: closing the unit closes it.
+int open_on_standard_input(const char* path, io::platform::Access a, io::platform::Create c) {
+    int fd = io::platform::system_calls.open(path, a, c);
+    if (fd < 0) return fd;
+    ::dup2(fd, io::platform::standard_input);
+    ::close(fd);
+    return io::platform::standard_input;
+}
+
+TEST_F(Open, AFileOnAStandardDescriptorIsClosedWithIt) {
+    const int test_input = ::dup(io::platform::standard_input);
+    start();
+    os.open = open_on_standard_input;
+    open_status(Unit{10}, {.file = "c.dat"});
+    io::write(Unit{10}, io::layout(io::chars()), "record");
+    io::close(Unit{10});
+    EXPECT_LT(io::platform::system_calls.close(io::platform::standard_input), 0);  // closed already
+    if (test_input >= 0) {
+        ::dup2(test_input, io::platform::standard_input);
+        ::close(test_input);
+    }
+    end();
+    EXPECT_EQ(contents("c.dat"), "record\r\n");
 }
 
 TEST_F(Open, Exists) {

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -160,6 +161,41 @@ const std::string& runnable(const std::string& program) {
     return it->second;
 }
 
+// ---- write the files ---------------------------------------------------------------------------
+
+void write_files(const Case& c, const std::string& dir, bool root) {
+    auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const auto& [name, bytes] : c.files) {
+        mode_t mode = listed(c.unreadable, name) ? 0000 : listed(c.read_only, name) ? 0444 : 0666;
+        write_file(dir, name, bytes, mode);
+    }
+    for (const auto* names : {&c.read_only, &c.unreadable})
+        for (const auto& name : *names) {
+            bool known =
+                std::any_of(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
+            if (!known) case_error("file \"" + name + "\" is not among the files");
+        }
+    if (chmod(dir.c_str(), root ? 0777 : 0755) < 0) setup_failure("chmod " + dir);
+}
+
+// ---- open the console --------------------------------------------------------------------------
+
+// The child's standard streams and the harness's ends of them; -1 where the harness has none.
+struct Ends {
+    bool terminal = false;
+    int child_in = -1, child_out = -1, child_err = -1;  // become the child's fds 0, 1, 2
+    int feed = -1, out = -1, err = -1;                  // the harness writes to feed, reads out and err
+};
+
+void open_pipe(int& read_end, int& write_end) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) < 0) setup_failure("pipe");
+    read_end = private_fd(p[0]);
+    write_end = private_fd(p[1]);
+}
+
 termios transparent_terminal() {
     termios t{};
     t.c_iflag = 0;  // no ICRNL, INLCR, IGNCR, IXON, ISTRIP: input bytes pass unchanged
@@ -175,6 +211,64 @@ termios transparent_terminal() {
     return t;
 }
 
+void open_terminal(Ends& e) {
+    termios t = transparent_terminal();
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int m, s;
+    if (openpty(&m, &s, nullptr, &t, &ws) < 0) setup_failure("openpty");
+    e.feed = e.out = private_fd(m);
+    e.child_in = e.child_out = private_fd(s);
+}
+
+// A stream of the child's on a file, opened as the shell's ">" opens it (a plain name is a file
+// of the scratch directory), or on a pipe whose reading end is closed.
+int redirected(const std::string& file, const std::string& dir) {
+    int fd;
+    if (file.empty()) {
+        int unread;
+        open_pipe(unread, fd);
+        close(unread);
+        return fd;
+    }
+    std::string path = file.find('/') == std::string::npos ? dir + "/" + file : file;
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) setup_failure("open " + path);
+    return private_fd(fd);
+}
+
+Ends open_console(const Case& c, const std::string& dir) {
+    Ends e;
+    e.terminal = c.console == Console::terminal;
+    open_pipe(e.err, e.child_err);
+    if (e.terminal) {
+        open_terminal(e);
+    } else {
+        open_pipe(e.child_in, e.feed);
+        open_pipe(e.out, e.child_out);
+    }
+    if (!c.out_file.empty() && c.out_reader_gone) case_error("out_file together with out_reader_gone");
+    if (!c.out_file.empty() || c.out_reader_gone) {
+        // On the terminal the master stays read: it tells when the child has let go of it.
+        if (!e.terminal) {
+            close_fd(e.out);
+            close_fd(e.child_out);
+        }
+        e.child_out = redirected(c.out_file, dir);
+    }
+    if (!c.err_file.empty()) {
+        close_fd(e.err);
+        close_fd(e.child_err);
+        e.child_err = redirected(c.err_file, dir);
+    }
+    for (int fd : {e.feed, e.out, e.err})
+        if (fd >= 0) set_nonblocking(fd);
+    return e;
+}
+
+// ---- launch ------------------------------------------------------------------------------------
+
 // Everything the child needs, prepared before fork: between fork and exec only
 // async-signal-safe calls are made.
 struct Launch {
@@ -185,6 +279,8 @@ struct Launch {
     bool terminal;
     bool drop_root;
     int in, out, err;  // become fds 0, 1, 2
+    const std::vector<int>* closed;
+    const std::vector<Limit>* limits;
 };
 
 void write_all_raw(int fd, const char* s, size_t n) {
@@ -214,6 +310,10 @@ void write_all_raw(int fd, const char* s, size_t n) {
     if (l.terminal && ioctl(l.in, TIOCSCTTY, 0) < 0) child_fail("TIOCSCTTY", l.program);
     if (dup2(l.in, 0) < 0 || dup2(l.out, 1) < 0 || dup2(l.err, 2) < 0) child_fail("dup2", l.program);
     close_range(3, ~0U, 0);
+    for (const Limit& limit : *l.limits) {
+        rlimit r{limit.value, limit.value};
+        if (setrlimit(limit.resource, &r) < 0) child_fail("setrlimit", l.program);
+    }
 
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -229,6 +329,7 @@ void write_all_raw(int fd, const char* s, size_t n) {
         if (setgid(nobody_gid) < 0) child_fail("setgid", l.program);
         if (setuid(nobody_uid) < 0) child_fail("setuid", l.program);
     }
+    for (int fd : *l.closed) close(fd);  // last: a failure above is still reported
     execve(l.program, l.argv.data(), l.envp.data());
     child_fail("exec", l.program);
 }
@@ -292,6 +393,164 @@ std::string program_of(const Case& c) {
     return std::string(dir) + "/" + fs::path(c.program).filename().string() + ".exe";
 }
 
+pid_t launch(const Case& c, const std::string& dir, const Ends& e, bool root) {
+    for (int fd : c.closed)
+        if (fd < 0 || fd > 2) case_error("closed descriptor " + std::to_string(fd));
+    Launch l;
+    std::vector<std::string> wrapper = wrapper_words();
+    const std::string wanted = program_of(c);
+    const std::string& program = root ? runnable(wanted) : wanted;
+    l.program = wrapper.empty() ? program.c_str() : wrapper[0].c_str();
+    for (auto& w : wrapper) l.argv.push_back(w.data());
+    l.argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : c.args) l.argv.push_back(const_cast<char*>(a.c_str()));
+    l.argv.push_back(nullptr);
+    static char env_path[] = "PATH=/usr/bin:/bin";
+    static char env_lang[] = "LANG=C";
+    l.envp = {env_path, env_lang};
+    for (const auto& v : c.env) l.envp.push_back(const_cast<char*>(v.c_str()));
+    l.envp.push_back(nullptr);
+    l.dir = dir.c_str();
+    l.terminal = e.terminal;
+    l.drop_root = root;
+    l.in = e.child_in;
+    l.out = e.child_out;
+    l.err = e.child_err;
+    l.closed = &c.closed;
+    l.limits = &c.limits;
+
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) setup_failure("fork");
+    if (pid == 0) child(l);
+    return pid;
+}
+
+// The child's ends, once it has its own copies.
+void close_child_ends(Ends& e) {
+    if (e.child_out == e.child_in) e.child_out = -1;
+    close_fd(e.child_in);
+    close_fd(e.child_out);
+    close_fd(e.child_err);
+}
+
+// ---- pump --------------------------------------------------------------------------------------
+
+// The hang guard: the child is killed when its time is up, and its pipes get a while longer.
+struct Guard {
+    pid_t pid;
+    Clock::time_point deadline;
+    Clock::time_point drain_deadline = Clock::time_point::max();
+    bool killed = false;
+
+    void kill_child() {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        killed = true;
+        drain_deadline = Clock::now() + drain_after_kill;
+    }
+    // False once the pipes have had their time after the kill.
+    bool in_time() {
+        auto now = Clock::now();
+        if (!killed && now >= deadline) kill_child();
+        return !(killed && now >= drain_deadline);
+    }
+    int poll_wait(bool feed_stalled) const {
+        auto limit = killed ? drain_deadline : deadline;
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count() + 1;
+        if (feed_stalled) wait = std::min<long long>(wait, 10);
+        return static_cast<int>(std::max<long long>(wait, 0));
+    }
+};
+
+// Standard input as the child is to read it.
+struct Feed {
+    std::string bytes;
+    size_t fed = 0;
+    bool on = true;
+    bool stalled = false;  // the last write found no room: wait a moment before the next
+};
+
+std::string feed_bytes(const Case& c) {
+    std::string feed = c.input;
+    if (c.console == Console::terminal) {
+        // A partial last line is handed over by one Ctrl-D; the next one, at the start of a line,
+        // is the end of input.
+        if (!feed.empty() && feed.back() != '\n') feed += eof_char;
+        feed += eof_char;
+    }
+    return feed;
+}
+
+void stop_feeding(Ends& e, Feed& f) {
+    f.on = false;
+    if (!e.terminal) close_fd(e.feed);  // on the terminal it is the master, read as `out`
+}
+
+void feed_some(Ends& e, Feed& f) {
+    size_t chunk = std::min<size_t>(f.bytes.size() - f.fed, 4096);
+    ssize_t n = write(e.feed, f.bytes.data() + f.fed, chunk);
+    if (n > 0) {
+        f.fed += static_cast<size_t>(n);
+        if (f.fed == f.bytes.size()) stop_feeding(e, f);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        f.stalled = true;
+    } else {
+        stop_feeding(e, f);  // the child has gone or closed its input
+    }
+}
+
+int add_poll(pollfd* fds, int& n, int fd, short events) {
+    if (fd < 0) return -1;
+    fds[n] = {fd, events, 0};
+    return n++;
+}
+
+bool ready(const pollfd* fds, int slot, short events) { return slot >= 0 && (fds[slot].revents & events); }
+
+// Feeds standard input and reads standard output and error until the child lets go of them.
+void pump(Ends& e, Feed& f, Guard& g, Result& r) {
+    if (f.bytes.empty()) stop_feeding(e, f);
+    while ((e.out >= 0 || e.err >= 0 || f.on) && g.in_time()) {
+        pollfd fds[3];
+        int n = 0;
+        int feed_slot = add_poll(fds, n, f.on && !f.stalled ? e.feed : -1, POLLOUT);
+        int out_slot = add_poll(fds, n, e.out, POLLIN);
+        int err_slot = add_poll(fds, n, e.err, POLLIN);
+        bool retry = f.on && f.stalled;
+        int got = poll(fds, static_cast<nfds_t>(n), g.poll_wait(retry));
+        if (got < 0 && errno != EINTR) setup_failure("poll");
+        if (got < 0) continue;
+        f.stalled = false;
+
+        if (f.on && (retry || ready(fds, feed_slot, POLLOUT | POLLERR | POLLHUP))) feed_some(e, f);
+        const short in = POLLIN | POLLHUP | POLLERR;
+        if (ready(fds, out_slot, in) && !drain(e.out, r.out)) {
+            if (f.on) stop_feeding(e, f);  // the terminal's slave has been let go
+            if (e.feed == e.out) e.feed = -1;
+            close_fd(e.out);
+        }
+        if (ready(fds, err_slot, in) && !drain(e.err, r.err)) close_fd(e.err);
+    }
+}
+
+// ---- reap --------------------------------------------------------------------------------------
+
+int reap(Guard& g) {
+    int wstatus = 0;
+    for (;;) {
+        pid_t w = waitpid(g.pid, &wstatus, g.killed ? 0 : WNOHANG);
+        if (w == g.pid) return exit_status(wstatus);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) setup_failure("waitpid");
+        if (Clock::now() >= g.deadline) {
+            g.kill_child();
+            continue;
+        }
+        usleep(2000);
+    }
+}
+
 }  // namespace
 
 bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
@@ -310,185 +569,24 @@ bool names_apart(const std::vector<std::string>& names) {
 Result run(const Case& c) { return run(c, default_guard); }
 
 Result run(const Case& c, std::chrono::milliseconds guard) {
-    Result result;
     Scratch scratch;
     const bool root = geteuid() == 0;
-
-    auto listed = [](const std::vector<std::string>& names, const std::string& name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
-    for (const auto& [name, bytes] : c.files) {
-        mode_t mode = listed(c.unreadable, name) ? 0000 : listed(c.read_only, name) ? 0444 : 0666;
-        write_file(scratch.path, name, bytes, mode);
-    }
-    for (const auto* names : {&c.read_only, &c.unreadable})
-        for (const auto& name : *names) {
-            bool known =
-                std::any_of(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; });
-            if (!known) case_error("file \"" + name + "\" is not among the files");
-        }
-    if (chmod(scratch.path.c_str(), root ? 0777 : 0755) < 0) setup_failure("chmod " + scratch.path);
-
+    write_files(c, scratch.path, root);
     // A child that stops reading must not kill the harness with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
+    Ends ends = open_console(c, scratch.path);
+    Feed feed{feed_bytes(c)};
+    Guard g{launch(c, scratch.path, ends, root), Clock::now() + guard};
+    close_child_ends(ends);
 
-    const bool terminal = c.console == Console::terminal;
-    int child_in = -1, child_out = -1, child_err = -1;  // the child's ends
-    int feed_fd = -1, out_fd = -1, err_fd = -1;         // the harness's ends
-
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) < 0) setup_failure("pipe");
-    err_fd = private_fd(p[0]);
-    child_err = private_fd(p[1]);
-    if (terminal) {
-        termios t = transparent_terminal();
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        int m, s;
-        if (openpty(&m, &s, nullptr, &t, &ws) < 0) setup_failure("openpty");
-        feed_fd = out_fd = private_fd(m);
-        child_in = child_out = private_fd(s);
-    } else {
-        if (pipe2(p, O_CLOEXEC) < 0) setup_failure("pipe");
-        child_in = private_fd(p[0]);
-        feed_fd = private_fd(p[1]);
-        if (pipe2(p, O_CLOEXEC) < 0) setup_failure("pipe");
-        out_fd = private_fd(p[0]);
-        child_out = private_fd(p[1]);
-    }
-    set_nonblocking(feed_fd);
-    set_nonblocking(out_fd);
-    set_nonblocking(err_fd);
-
-    std::string feed = c.input;
-    if (terminal) {
-        // A partial last line is handed over by one Ctrl-D; the next one, at the start of a line,
-        // is the end of input.
-        if (!feed.empty() && feed.back() != '\n') feed += eof_char;
-        feed += eof_char;
-    }
-
-    Launch l;
-    std::vector<std::string> wrapper = wrapper_words();
-    const std::string wanted = program_of(c);
-    const std::string& program = root ? runnable(wanted) : wanted;
-    l.program = wrapper.empty() ? program.c_str() : wrapper[0].c_str();
-    for (auto& w : wrapper) l.argv.push_back(w.data());
-    l.argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : c.args) l.argv.push_back(const_cast<char*>(a.c_str()));
-    l.argv.push_back(nullptr);
-    static char env_path[] = "PATH=/usr/bin:/bin";
-    static char env_lang[] = "LANG=C";
-    l.envp = {env_path, env_lang};
-    for (const auto& e : c.env) l.envp.push_back(const_cast<char*>(e.c_str()));
-    l.envp.push_back(nullptr);
-    l.dir = scratch.path.c_str();
-    l.terminal = terminal;
-    l.drop_root = root;
-    l.in = child_in;
-    l.out = child_out;
-    l.err = child_err;
-
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) setup_failure("fork");
-    if (pid == 0) child(l);
-
-    if (child_in == child_out) child_out = -1;
-    close_fd(child_in);
-    close_fd(child_out);
-    close_fd(child_err);
-
-    const auto deadline = Clock::now() + guard;
-    auto drain_deadline = Clock::time_point::max();
-    bool killed = false;
-    auto kill_child = [&] {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
-        killed = true;
-        result.timed_out = true;
-        drain_deadline = Clock::now() + drain_after_kill;
-    };
-
-    size_t fed = 0;
-    bool feeding = true;
-    bool feed_stalled = false;  // the last write found no room: wait a moment before the next
-    auto stop_feeding = [&] {
-        feeding = false;
-        if (!terminal) close_fd(feed_fd);
-    };
-    if (feed.empty()) stop_feeding();
-
-    bool out_open = true, err_open = true;
-    while (out_open || err_open) {
-        auto now = Clock::now();
-        if (!killed && now >= deadline) kill_child();
-        if (killed && now >= drain_deadline) break;
-
-        pollfd fds[3];
-        int nfds = 0;
-        int feed_slot = -1, out_slot = -1, err_slot = -1;
-        bool want_write = feeding && !feed_stalled;
-        if (out_open) {
-            out_slot = nfds;
-            fds[nfds++] = {out_fd, static_cast<short>(POLLIN | (terminal && want_write ? POLLOUT : 0)), 0};
-        }
-        if (!terminal && want_write) {
-            feed_slot = nfds;
-            fds[nfds++] = {feed_fd, POLLOUT, 0};
-        }
-        if (terminal && want_write && out_open) feed_slot = out_slot;
-        if (err_open) {
-            err_slot = nfds;
-            fds[nfds++] = {err_fd, POLLIN, 0};
-        }
-
-        auto limit = killed ? drain_deadline : deadline;
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(limit - now).count() + 1;
-        if (feeding && feed_stalled) wait = std::min<long long>(wait, 10);
-        int ready = poll(fds, static_cast<nfds_t>(nfds), static_cast<int>(std::max<long long>(wait, 0)));
-        if (ready < 0 && errno != EINTR) setup_failure("poll");
-        if (ready < 0) continue;
-        feed_stalled = false;
-
-        if (feeding && (feed_slot < 0 || (fds[feed_slot].revents & (POLLOUT | POLLERR | POLLHUP)))) {
-            size_t chunk = std::min<size_t>(feed.size() - fed, 4096);
-            ssize_t n = write(feed_fd, feed.data() + fed, chunk);
-            if (n > 0) {
-                fed += static_cast<size_t>(n);
-                if (fed == feed.size()) stop_feeding();
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                feed_stalled = true;
-            } else {
-                stop_feeding();  // the child has gone or closed its input
-            }
-        }
-        if (out_slot >= 0 && (fds[out_slot].revents & (POLLIN | POLLHUP | POLLERR)))
-            out_open = drain(out_fd, result.out);
-        if (err_slot >= 0 && (fds[err_slot].revents & (POLLIN | POLLHUP | POLLERR)))
-            err_open = drain(err_fd, result.err);
-        if (!out_open && feeding) stop_feeding();
-    }
-
-    int wstatus = 0;
-    for (;;) {
-        pid_t w = waitpid(pid, &wstatus, killed ? 0 : WNOHANG);
-        if (w == pid) break;
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) setup_failure("waitpid");
-        if (Clock::now() >= deadline) {
-            kill_child();
-            continue;
-        }
-        usleep(2000);
-    }
-    result.status = exit_status(wstatus);
-
-    if (!terminal) close_fd(feed_fd);  // on the terminal it is the master, out_fd
-    close_fd(out_fd);
-    close_fd(err_fd);
-
+    Result result;
+    pump(ends, feed, g, result);
+    result.status = reap(g);
+    result.timed_out = g.killed;
+    if (ends.feed == ends.out) ends.feed = -1;
+    close_fd(ends.feed);
+    close_fd(ends.out);
+    close_fd(ends.err);
     collect_files(scratch.path, "", result.files);
     return result;
 }

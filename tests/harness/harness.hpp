@@ -1,18 +1,21 @@
 // End-to-end test harness: runs one program in a fresh scratch directory with a given console
 // and files, and hands back everything it wrote.
 //
-// Each run:
-//  - creates a scratch directory with mkdtemp under /tmp, writes `files` into it (mode 0666, or
-//    0444 for the names in `read_only`; a name "sub/name" is a file in the directory "sub", which
-//    is made first, and a name "sub/" the directory alone), starts the child with the directory as its
-//    current directory, and removes the directory afterwards;
-//  - gives the child a fixed environment (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022,
-//    default signal dispositions, a session of its own and no file descriptors but 0, 1 and 2;
-//  - when the harness runs as root, runs the child as the user and group nobody (65534), so that
-//    read-only files really are read-only for it; the scratch directory is then 0777 and the
-//    program's path must be executable by that user;
-//  - collects in `Result::files` every regular file left in the scratch directory, and every
-//    directory with an empty value, named as in `files` ("sub/", "sub/name").
+// Each run, in five steps:
+//  1. write the files: a scratch directory made with mkdtemp under /tmp receives `files` (mode
+//     0666, or 0444 for the names in `read_only`, 0000 for those in `unreadable`); a name
+//     "sub/name" is a file in the directory "sub", which is made first, and a name "sub/" the
+//     directory alone;
+//  2. open the console: pipes or a pseudo-terminal (below), and the surroundings asked for;
+//  3. launch: the child starts in the scratch directory with a fixed environment
+//     (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022, default signal dispositions, a session
+//     of its own and no file descriptors but 0, 1 and 2; when the harness runs as root, as the
+//     user and group nobody (65534), so that read-only files really are read-only for it (the
+//     scratch directory is then 0777 and the program's path must be executable by that user);
+//  4. pump: `input` is fed and standard output and error are read until the child lets go of them;
+//  5. reap: the exit status is taken, every regular file left in the scratch directory is
+//     collected in `Result::files`, and every directory with an empty value, named as in `files`
+//     ("sub/", "sub/name"); then the directory is removed.
 //
 // Console::pipes
 //   Standard input, output and error are three pipes. `input` is written to standard input, then
@@ -40,6 +43,17 @@
 //     - A line (bytes up to a LF) can hold at most 4095 bytes in canonical mode; the terminal
 //       drops what goes beyond. Tests with longer lines must use Console::pipes.
 //
+// Other surroundings, as a shell or a service manager may start a program:
+//   - `out_file` / `err_file`: standard output or error on a file instead of the harness's pipe,
+//     opened as the shell's ">" opens it (created or emptied); a plain name is a file of the
+//     scratch directory, and so among `Result::files`; a path such as "/dev/full" is used as it
+//     stands. On the terminal `out_file` moves standard output only; input stays on the terminal.
+//   - `out_reader_gone`: standard output is a pipe whose reading end is closed before the program
+//     starts, as under `| head -c 0`: a write to it fails with EPIPE (or kills by SIGPIPE).
+//   - `closed`: of fds 0, 1 and 2, the ones the program starts with closed (`<&-`, `>&-`, `2>&-`).
+//   - `limits`: resource limits set (soft and hard) before the program starts, as `ulimit` does;
+//     RLIMIT_FSIZE counts bytes.
+//
 // Every run has a hang guard of 20 seconds: a child still running then is killed with SIGKILL
 // (with everything in its session) and `timed_out` is set. It is not meant for timing tests.
 //
@@ -59,6 +73,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -68,6 +83,11 @@
 namespace harness {
 
 enum class Console { terminal, pipes };
+
+struct Limit {
+    int resource;  // RLIMIT_FSIZE, ...
+    std::uint64_t value;
+};
 
 struct Case {
     std::string program{};            // absolute path of the executable
@@ -79,6 +99,11 @@ struct Case {
     std::string input{};                    // console input bytes fed to standard input
     Console console = Console::pipes;
     std::vector<std::string> env{};  // "NAME=value" entries added to the fixed environment
+    std::string out_file{};          // standard output on this file, not a pipe (see above)
+    std::string err_file{};          // standard error on this file, not a pipe
+    bool out_reader_gone = false;    // standard output a pipe that no one reads
+    std::vector<int> closed{};       // of fds 0, 1, 2, the ones closed at the start
+    std::vector<Limit> limits{};     // resource limits of the program
 };
 
 struct Result {

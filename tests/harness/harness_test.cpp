@@ -1,7 +1,9 @@
 #include "harness.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -39,12 +41,28 @@ Case with_files(Case c, std::vector<std::pair<std::string, std::string>> files,
     return c;
 }
 
+Case closing(Case c, std::vector<int> fds) {
+    c.closed = std::move(fds);
+    return c;
+}
+
+Case out_on(Case c, std::string file) {
+    c.out_file = std::move(file);
+    return c;
+}
+
 const std::string controls("\x7f\x15\x17\x12\x16\x03\x1c\x1a\x13\x11\x0f\x00z\n", 14);
 const std::string big_in(1000000, 'y');
 
 std::vector<Row> rows() {
     Case missing = probe(pipes, {});
     missing.program = "/nonexistent/program";
+    Case limited = probe(pipes, {"create:f:abcdef"});
+    limited.limits = {{RLIMIT_FSIZE, 4}};
+    Case err_on_file = probe(pipes, {"out:O", "err:E"});
+    err_on_file.err_file = "e.txt";
+    Case reader_gone = probe(pipes, {"out:O"});
+    reader_gone.out_reader_gone = true;
     return {
         {"tty_pipes", probe(pipes, {"tty"}), "tty:000\r\n"},
         {"tty_terminal", probe(term, {"tty"}), "tty:110\r\n"},
@@ -79,6 +97,19 @@ std::vector<Row> rows() {
         {"much_output_against_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
          std::string(1000000, 'x') + "[" + big_in + "]<eof>"},
         {"fixed_environment", probe(pipes, {"env"}), "PATH=/usr/bin:/bin\nLANG=C\n"},
+        {"closed_descriptors", closing(probe(pipes, {"fds:f"}), {0, 2}), "", "", 0, {{"f", "010"}}},
+        {"closed_descriptors_terminal", closing(probe(term, {"fds:f"}), {1}), "", "", 0, {{"f", "101"}}},
+        {"file_size_limit", limited, "", "", 128 + SIGXFSZ, {{"f", "abcd"}}},
+        {"output_on_a_file", out_on(probe(pipes, {"out:O", "err:E"}), "o.txt"), "", "E", 0, {{"o.txt", "O"}}},
+        {"output_on_a_file_terminal",
+         out_on(probe(term, {"tty"}), "o.txt"),
+         "",
+         "",
+         0,
+         {{"o.txt", "tty:100\r\n"}}},
+        {"error_on_a_file", err_on_file, "O", "", 0, {{"e.txt", "E"}}},
+        {"output_on_a_full_device", out_on(probe(pipes, {"out:O"}), "/dev/full"), "", "", 90},
+        {"output_no_one_reads", reader_gone, "", "", 128 + SIGPIPE},
         {"program_missing", missing, "", "harness: cannot start /nonexistent/program: exec failed, errno 2\n",
          127},
     };

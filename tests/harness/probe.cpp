@@ -7,6 +7,7 @@
 //   big:N             N bytes "x" on standard output
 //   cat:NAME          "[" contents of file NAME "]"
 //   create:NAME:TEXT  creates (or truncates) file NAME holding TEXT
+//   fds:NAME          creates file NAME holding 0/1 for whether fds 0, 1, 2 were open before it
 //   write:NAME        "write NAME: ok" or "write NAME: denied" (opening for writing), CR LF
 //   pwd               the current directory
 //   env               every environment entry, each followed by LF
@@ -90,6 +91,13 @@ int main(int argc, char** argv) {
             int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) _exit(91);
             put(fd, text);
+            close(fd);
+        } else if (starts(a, "fds:", rest)) {
+            std::string s;
+            for (int fd = 0; fd < 3; ++fd) s += fcntl(fd, F_GETFD) >= 0 ? '1' : '0';
+            int fd = open(rest.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(91);
+            put(fd, s);
             close(fd);
         } else if (starts(a, "write:", rest)) {
             int fd = open(rest.c_str(), O_WRONLY);

@@ -1,0 +1,23 @@
+# Compiler flags of this tree's own targets. Set at this folder's scope, they
+# never reach a project that adds the layer as a subproject or installs it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra)
+endif()
+if(TALIX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The layer's statements are small calls across its files: an optimised build
+# of the programs is linked as one with the libraries below them, when the
+# toolchain can. A layer built for another project stays plain.
+set(TALIX_OPTIMISED OFF)
+if(TALIX_PROGRAMS AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT TALIX_SANITIZE)
+  set(TALIX_OPTIMISED ON)
+endif()
+set(TALIX_LTO OFF)
+if(TALIX_OPTIMISED)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT TALIX_LTO OUTPUT ipo_output)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ${TALIX_LTO})
+endif()
