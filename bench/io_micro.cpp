@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "io/io.hpp"
 #include "io/detail/platform.hpp"
+#include "io/io.hpp"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// make_workloads SEED DIRECTORY: writes the benchmark workloads into
-// DIRECTORY, the same bytes for the same seed:
-//   recount/    given.DRC, the catalogue to copy to TALIX.DRC before a run, with one entry over BIG.DAT
-//   (32767 records of 200
-//               words, about a third flagged), answers.txt naming it, and
-//               expected.DRC, the catalogue as a correct recount leaves it;
+// make_workloads SEED DIRECTORY [QUARTERS]: writes the benchmark workloads
+// into DIRECTORY, the same bytes for the same seed, at QUARTERS (1 to 4,
+// default 4) quarters of the full sizes given here:
+//   recount/    given.DRC, the catalogue to copy to TALIX.DRC before a run,
+//               with one entry over BIG.DAT (32767 records of 200 words,
+//               about a third flagged), answers.txt naming it, expected.DRC,
+//               the catalogue as a correct recount leaves it, and
+//               records.txt, the number of records;
 //   questions/  given.DRC with 10 000 entries over 100 small data files,
 //               answers.txt naming every entry once in a shuffled order,
 //               expected.DRC, and scanned.txt, the catalogue bytes that the
@@ -61,16 +63,16 @@ std::string numbered(const char* format, int i) {
 std::string name_of(int i) { return numbered("E%04d", i); }
 std::string data_name(int f) { return numbered("D%02d.DAT", f); }
 
-void make_recount(std::mt19937& rng, const std::filesystem::path& dir) {
+void make_recount(std::mt19937& rng, const std::filesystem::path& dir, int quarters) {
     std::filesystem::create_directories(dir);
-    constexpr int records = 32767;
+    const int records = 8192 * quarters - 1;  // at most the largest record number an entry holds
     constexpr std::int16_t nwrec = 200;
     std::int16_t flagged = 0;
     std::vector<std::int16_t> words = first_words(rng, records, flagged);
     fixture::Entry e{.lfname = "BIG  %",
                      .dfname = "BIG.DAT",
                      .baserec = 0,
-                     .lastrec = records,
+                     .lastrec = static_cast<std::int16_t>(records),
                      .nwrec = nwrec,
                      .nflag = wrong_count};
     write_file(dir / "given.DRC", fixture::catalogue_image(1, {e}));
@@ -78,11 +80,13 @@ void make_recount(std::mt19937& rng, const std::filesystem::path& dir) {
     write_file(dir / "expected.DRC", fixture::catalogue_image(1, {e}));
     write_file(dir / "BIG.DAT", fixture::data_file(nwrec, words));
     write_file(dir / "answers.txt", "BIG\r\n");
+    write_file(dir / "records.txt", std::to_string(records) + "\n");
 }
 
-void make_questions(std::mt19937& rng, const std::filesystem::path& dir) {
+void make_questions(std::mt19937& rng, const std::filesystem::path& dir, int quarters) {
     std::filesystem::create_directories(dir);
-    constexpr int entries = 10000, data_files = 100, records_per_file = 100, range = 10;
+    const int entries = 2500 * quarters;
+    constexpr int data_files = 100, records_per_file = 100, range = 10;
     constexpr std::int16_t nwrec = 16;
     std::vector<std::vector<std::int16_t>> data(data_files);
     for (int f = 0; f < data_files; ++f) {
@@ -125,9 +129,9 @@ void make_questions(std::mt19937& rng, const std::filesystem::path& dir) {
 // Plain text: words of letters, commas and full stops that never follow a
 // blank, so no line holds a pause marker. Lengths 0 to 100, so some lines
 // are longer than the 80 columns that are shown.
-void make_pages(std::mt19937& rng, const std::filesystem::path& dir) {
+void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarters) {
     std::filesystem::create_directories(dir);
-    constexpr int lines = 1000000;
+    const int lines = 250000 * quarters;
     std::uniform_int_distribution<int> length(0, 100), word(1, 9), letter(0, 25), mark(0, 9);
     std::string file;
     file.reserve(lines * 54);
@@ -156,14 +160,15 @@ void make_pages(std::mt19937& rng, const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_workloads SEED DIRECTORY\n";
+    const int quarters = argc == 4 ? std::atoi(argv[3]) : 4;
+    if ((argc != 3 && argc != 4) || quarters < 1 || quarters > 4) {
+        std::cerr << "usage: make_workloads SEED DIRECTORY [QUARTERS]\n";
         return 2;
     }
     std::mt19937 rng(static_cast<std::mt19937::result_type>(std::stoul(argv[1])));
     const std::filesystem::path dir = argv[2];
-    make_recount(rng, dir / "recount");
-    make_questions(rng, dir / "questions");
-    make_pages(rng, dir / "pages");
+    make_recount(rng, dir / "recount", quarters);
+    make_questions(rng, dir / "questions", quarters);
+    make_pages(rng, dir / "pages", quarters);
     return 0;
 }

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# The benchmark kit: builds the programs in release mode (build-bench/),
-# generates the workloads (seed 7) into a scratch folder, runs each several
-# times against its baseline, every run checked, and prints a table of
-# medians and of ratios measured in the same run.
+# The benchmark kit: builds the programs and their floors in release mode
+# (build-bench/), generates the workloads (seed 7) at three sizes into a
+# scratch folder, runs each program several times alternating with its floor
+# and with `cat`, every run checked, and prints a table of medians and of
+# ratios measured in the same run.
 #
 #   bench/run.sh [RUNS]        RUNS: counted runs of each command (default 7)
+#
+# A floor (bench/floor_*.c) is a plain C program that makes the same bytes,
+# or the same system calls, by the same rules as the program, with nothing
+# of the layer: the ratio against it is the layer's cost. Its output is
+# checked equal to the program's on every run. `cat` is shown for scale
+# only: it copies inside the kernel and writes fewer bytes.
 #
 # Environment: BENCH_DIR, the scratch folder (default: a new one under /tmp,
 # removed at the end); SEED (default 7).
@@ -23,7 +30,8 @@ need strace strace
 need cmake cmake
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target memtes restore demo make_workloads time_runs one_line >/dev/null
+cmake --build "$build" -j "$(nproc)" --target memtes restore demo make_workloads time_runs one_line \
+    floor_pages floor_restore floor_startup >/dev/null
 cmake --build "$build" -j "$(nproc)" --target io_micro >/dev/null 2>&1 || true
 
 if [[ -n ${BENCH_DIR:-} ]]; then
@@ -33,67 +41,98 @@ else
     work=$(mktemp -d /tmp/talix-bench.XXXXXX)
     trap 'rm -rf "$work"' EXIT
 fi
-"$build/bench/make_workloads" "$seed" "$work"
-mkdir -p "$work/startup"
-cp "$repo/examples/TALIX.PAR" "$work/startup/"
 
 time_runs() { "$build/bench/time_runs" -n "$runs" "$@"; }
 restore=$build/restore/restore demo=$build/demo/demo memtes=$build/memtes/memtes cat=$(command -v cat)
+floors=$build/bench
 results=$work/results.txt
 : >"$results"
 
-echo "recount ..." >&2
-time_runs --label recount -C "$work/recount" -i answers.txt --copy given.DRC TALIX.DRC \
-    --same TALIX.DRC expected.DRC -- "$restore" \
-    --vs --label cat-recount -- "$cat" "$work/recount/BIG.DAT" >>"$results"
-echo "questions ..." >&2
-time_runs --label questions -C "$work/questions" -i answers.txt --copy given.DRC TALIX.DRC \
-    --same TALIX.DRC expected.DRC -- "$restore" >>"$results"
-echo "pages ..." >&2
-lines=$(cat "$work/pages/lines.txt")
-time_runs --label pages -C "$work/pages" -o out.txt --lines out.txt "$lines" -- "$demo" \
-    --vs --label cat-pages -C "$work/pages" -o copy.txt -- "$cat" d.dat >>"$results"
-rm -f "$work/pages/out.txt" "$work/pages/copy.txt"
-echo "start-up ..." >&2
-time_runs -w 3 --label start-up -C "$work/startup" --rm POOL.SAV -o out.txt --lines out.txt 4 -- "$memtes" \
-    --vs --label one-line -o /dev/null -- "$build/bench/one_line" >>"$results"
+# The workloads at a quarter, a half and the whole of their sizes; each
+# result line is tagged with its size.
+for q in 1 2 4; do
+    w=$work/q$q
+    "$build/bench/make_workloads" "$seed" "$w" "$q"
+    tag() { sed "s/^\(run\|ratio\) /\1 $q /"; }
+    echo "size $q/4: recount ..." >&2
+    time_runs --label recount -C "$w/recount" -i answers.txt -o out.txt --copy given.DRC TALIX.DRC \
+        --same TALIX.DRC expected.DRC -- "$restore" \
+        --vs --label floor-recount -C "$w/recount" -i answers.txt -o floor.txt --copy given.DRC TALIX.DRC \
+        --same TALIX.DRC expected.DRC --same floor.txt out.txt -- "$floors/floor_restore" \
+        --vs --label cat-recount -- "$cat" "$w/recount/BIG.DAT" | tag >>"$results"
+    echo "size $q/4: questions ..." >&2
+    time_runs --label questions -C "$w/questions" -i answers.txt -o out.txt --copy given.DRC TALIX.DRC \
+        --same TALIX.DRC expected.DRC -- "$restore" \
+        --vs --label floor-questions -C "$w/questions" -i answers.txt -o floor.txt --copy given.DRC TALIX.DRC \
+        --same TALIX.DRC expected.DRC --same floor.txt out.txt -- "$floors/floor_restore" | tag >>"$results"
+    echo "size $q/4: pages ..." >&2
+    lines=$(cat "$w/pages/lines.txt")
+    time_runs --label pages -C "$w/pages" -o out.txt --lines out.txt "$lines" -- "$demo" \
+        --vs --label floor-pages -C "$w/pages" -o floor.txt --same floor.txt out.txt -- "$floors/floor_pages" \
+        --vs --label cat-pages -C "$w/pages" -o copy.txt -- "$cat" d.dat | tag >>"$results"
+    rm -f "$w/pages/out.txt" "$w/pages/floor.txt" "$w/pages/copy.txt"
+    echo "recount $(cat "$w/recount/records.txt") $q" >>"$results"
+    echo "questions $(( $(cat "$w/questions/scanned.txt") / 40 )) $q" >>"$results"
+    echo "pages $lines $q" >>"$results"
+done
 
-# System calls of the questions: all of them, and the catalogue's reads
-# (the catalogue is the first file restore opens: descriptor 3).
-(cd "$work/questions" && cp given.DRC TALIX.DRC &&
+echo "start-up ..." >&2
+mkdir -p "$work/startup"
+cp "$repo/examples/TALIX.PAR" "$work/startup/"
+time_runs -w 3 --label start-up -C "$work/startup" --rm POOL.SAV -o out.txt --lines out.txt 4 -- "$memtes" \
+    --vs --label floor-start-up -C "$work/startup" --rm POOL.SAV -o floor.txt --same floor.txt out.txt \
+    -- "$floors/floor_startup" \
+    --vs --label one-line -o /dev/null -- "$build/bench/one_line" | sed 's/^\(run\|ratio\) /\1 4 /' >>"$results"
+
+# System calls of the whole questions workload: all of them, and the
+# catalogue's reads (the catalogue is the first file restore opens:
+# descriptor 3).
+q4=$work/q4/questions
+(cd "$q4" && cp given.DRC TALIX.DRC &&
     strace -f -o "$work/trace.txt" "$restore" <answers.txt >/dev/null && cmp -s TALIX.DRC expected.DRC) ||
     { echo "bench: the traced questions run went wrong" >&2; exit 1; }
 total_calls=$(grep -cv -e '^[0-9]* *+++' -e '^[0-9]* *---' "$work/trace.txt")
 catalogue_reads=$(grep -c -E '^[0-9]+ +pread64\(3,' "$work/trace.txt")
-scanned=$(cat "$work/questions/scanned.txt")
+questions=$(grep -c . "$q4/answers.txt")
 
-awk -v runs="$runs" -v total="$total_calls" -v creads="$catalogue_reads" -v scanned="$scanned" '
-$1 == "run"   { ms[$2] = $3; lo[$2] = $4; hi[$2] = $5; kb[$2] = $6 }
-$1 == "ratio" { r[$2] = $4; rlo[$2] = $5; rhi[$2] = $6 }
-function row(name, what, base, goal) {
-    printf "| %-9s | %-40s | %9.2f ms (%.2f-%.2f) | %9.2f ms | %5.2fx (%.2f-%.2f) | %s |\n",
-        name, what, ms[name], lo[name], hi[name], ms[base], r[name], rlo[name], rhi[name], goal
+awk -v runs="$runs" -v total="$total_calls" -v creads="$catalogue_reads" -v questions="$questions" '
+$1 == "run"   { ms[$2, $3] = $4; kb[$2, $3] = $7 }
+$1 == "ratio" { rm[$2, $3, $4] = $5; rlo[$2, $3, $4] = $6; rhi[$2, $3, $4] = $7 }
+NF == 3       { work[$1, $3] = $2 }
+function ratio(q, name, base) {
+    return sprintf("%.2fx (%.2f-%.2f)", rm[q, name, base], rlo[q, name, base], rhi[q, name, base])
+}
+function row(q, name, what, goal, other) {
+    printf "| %-9s | %-34s | %8.2f ms | %8.2f ms | %-18s | %-18s | %s |\n", name, what, ms[q, name],
+        ms[q, "floor-" name], ratio(q, name, "floor-" name), other ? ratio(q, name, other) : "", goal
 }
 END {
-    q = 10000
-    printf "%d counted runs of each command after a warm-up, alternating with its baseline; median (lowest-highest).\n\n", runs
-    printf "| workload  | what                                     | program                 | baseline     | ratio               | goal |\n"
-    printf "|-----------|------------------------------------------|-------------------------|--------------|---------------------|------|\n"
-    row("recount", "32767 records x 200 words, vs cat", "cat-recount", "<= 1.3x")
-    row("pages", "1 000 000 plain lines to a file, vs cat", "cat-pages", "<= 1.5x")
-    row("start-up", "memtes, bundled example, vs one line", "one-line", "<= 1.5x")
-    printf "\n| questions | value | goal |\n|---|---|---|\n"
-    printf "| 10 000 answers over 10 000 entries | %.2f ms (%.2f-%.2f) | |\n", ms["questions"], lo["questions"], hi["questions"]
-    printf "| questions per second | %.0f | >= 10 000 |\n", q / (ms["questions"] / 1000)
-    printf "| system calls per question | %.2f | small constant |\n", total / q
-    printf "| catalogue reads per 16 KiB scanned | %.3f (%d reads, %.1f MiB scanned) | <= 1 |\n",
-        creads / (scanned / 16384), creads, scanned / 1048576
+    printf "%d counted runs of each command after a warm-up, alternating with its floor; median (lowest-highest).\n\n", runs
+    printf "| workload  | what                               | program     | floor       | ratio to floor     | ratio to cat/one-line | goal |\n"
+    printf "|-----------|------------------------------------|-------------|-------------|--------------------|--------------------|------|\n"
+    row(4, "pages", "1 000 000 plain lines to a file", "<= 1.4x", "cat-pages")
+    row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.25x", "")
+    row(4, "start-up", "memtes, bundled example", "<= 1.2x", "one-line")
+    row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")
+    printf "\nquestions per second (whole size): %.0f (floor %.0f); system calls per question: %.2f; catalogue reads: %d\n",
+        questions / (ms[4, "questions"] / 1000), questions / (ms[4, "floor-questions"] / 1000), total / questions, creads
+    # Linear growth: the cost of each unit of work added from one size to
+    # the next stays the same (a fixed start-up cost is in every size).
+    printf "\n| workload | work at 1/4, 1/2, whole | program ms at 1/4, 1/2, whole | ns per unit added: 1/4 to 1/2, 1/2 to whole | ratio to floor at 1/4, 1/2, whole |\n|---|---|---|---|---|\n"
+    split("pages questions recount", names, " ")
+    unit["pages"] = "lines"; unit["questions"] = "entries read"; unit["recount"] = "records"
+    for (i = 1; i <= 3; ++i) {
+        n = names[i]
+        printf "| %s | %d, %d, %d %s | %.2f, %.2f, %.2f | %.1f, %.1f | %.2f, %.2f, %.2f |\n", n,
+            work[n, 1], work[n, 2], work[n, 4], unit[n], ms[1, n], ms[2, n], ms[4, n],
+            (ms[2, n] - ms[1, n]) * 1e6 / (work[n, 2] - work[n, 1]), (ms[4, n] - ms[2, n]) * 1e6 / (work[n, 4] - work[n, 2]),
+            rm[1, n, "floor-" n], rm[2, n, "floor-" n], rm[4, n, "floor-" n]
+    }
     printf "\n| program | peak memory | goal |\n|---|---|---|\n"
-    printf "| restore (recount) | %d KiB | < 4 MB |\n", kb["recount"]
-    printf "| restore (questions) | %d KiB | < 4 MB |\n", kb["questions"]
-    printf "| demo (pages) | %d KiB | < 4 MB |\n", kb["pages"]
-    printf "| memtes (start-up) | %d KiB | < 4 MB |\n", kb["start-up"]
-    printf "| cat, one-line (for scale) | %d, %d KiB | |\n", kb["cat-pages"], kb["one-line"]
+    printf "| restore (recount) | %d KiB | <= 2 MiB |\n", kb[4, "recount"]
+    printf "| restore (questions) | %d KiB | <= 2 MiB |\n", kb[4, "questions"]
+    printf "| demo (pages) | %d KiB | <= 2 MiB |\n", kb[4, "pages"]
+    printf "| memtes (start-up) | %d KiB | <= 2 MiB |\n", kb[4, "start-up"]
 }' "$results"
 
 echo

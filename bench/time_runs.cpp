@@ -6,7 +6,8 @@
 //   SPEC: [--label L] [-C DIR] [-i STDIN] [-o STDOUT] [--copy SRC DST]...
 //         [--rm FILE]... [--same FILE EXPECTED]... [--lines FILE N] -- PROGRAM ARG...
 //
-// --copy and --rm are done before every run, --same (the two files are equal)
+// --copy and --rm are done, and the output of the run before removed, before
+// every run; --same (the two files are equal)
 // and --lines (FILE has N line ends) checked after every run, all outside the
 // timing. A run that exits with a status other than 0, or fails a check, ends
 // time_runs with status 1: a fast wrong answer never counts.
@@ -63,6 +64,9 @@ void prepare(const Spec& s) {
         std::filesystem::copy_file(path_in(s, from), path_in(s, to),
                                    std::filesystem::copy_options::overwrite_existing);
     for (const auto& f : s.removes) std::filesystem::remove(path_in(s, f));
+    // The previous run's output goes before the timing starts: truncating a
+    // large file is no part of the run being timed.
+    if (s.out != "/dev/null") std::filesystem::remove(s.out);
 }
 
 void check(const Spec& s) {

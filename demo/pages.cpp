@@ -1,28 +1,76 @@
 #include "demo/pages.hpp"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace demo {
 
-std::int32_t marker_column(const PageLine& line, std::string_view marker) {
-    // A marker begins with the blank that pads every line, so the search is
-    // for its last character, which is rare on a page.
-    const std::string_view columns = line.view();
-    const char last = marker.back();
-    for (std::size_t at = marker.size() - 1; at < columns.size(); ++at) {
-        at = columns.find(last, at);
-        if (at == std::string_view::npos) return 0;
-        std::size_t begin = at + 1 - marker.size();
-        if (columns.substr(begin, marker.size()) == marker) return static_cast<std::int32_t>(begin) + 1;
+namespace {
+
+// A set of columns: bit i for column i + 1.
+struct ColumnBits {
+    std::uint64_t low = 0, high = 0;  // columns 1 to 64, 65 to 80
+
+    // The columns just before those in the set.
+    ColumnBits before() const { return {low >> 1 | high << 63, high >> 1}; }
+    ColumnBits operator&(ColumnBits o) const { return {low & o.low, high & o.high}; }
+    // The first column whose bit is set, 0 when none is.
+    std::int32_t first() const {
+        if (low) return std::countr_zero(low) + 1;
+        if (high) return std::countr_zero(high) + 65;
+        return 0;
     }
-    return 0;
+};
+
+constexpr std::size_t piece = 16;
+static_assert(page_width % piece == 0 && page_width <= 128);
+
+// Bit i of the result: whether byte i of the 16 holds c.
+std::uint64_t holding(const char* bytes, char c) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < piece; ++i) bits |= std::uint64_t{bytes[i] == c} << i;
+    return bits;
+#endif
+}
+
+void add(ColumnBits& bits, std::size_t at, std::uint64_t piece_bits) {
+    if (at < 64)
+        bits.low |= piece_bits << at;
+    else
+        bits.high |= piece_bits << (at - 64);
+}
+
+}  // namespace
+
+// Both markers in one pass over the columns: the blanks, the question marks
+// and the full stops each as a set of columns; a marker begins at a blank
+// whose next column holds its second character.
+Markers find_markers(const PageLine& line) {
+    static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
+    ColumnBits blanks, questions, stops;
+    for (std::size_t at = 0; at < page_width; at += piece) {
+        add(blanks, at, holding(line.c + at, ' '));
+        add(questions, at, holding(line.c + at, question_marker[1]));
+        add(stops, at, holding(line.c + at, full_stop_marker[1]));
+    }
+    return {(blanks & questions.before()).first(), (blanks & stops.before()).first()};
 }
 
 Classified classify(const PageLine& line) {
     const std::string_view columns = line.view();
     if (columns.substr(0, end_mark.size()) == end_mark) return {LineKind::end, 0};
 
-    const std::int32_t n = marker_column(line, question_marker) + marker_column(line, full_stop_marker);
+    const Markers found = find_markers(line);
+    const std::int32_t n = found.question + found.full_stop;
     if (n < 1 || n > static_cast<std::int32_t>(page_width) - 1) return {LineKind::plain, n};
 
     // The column after the marker must be blank. When N is 79 that column

@@ -36,8 +36,12 @@ struct Classified {
 
 Classified classify(const PageLine& line);
 
-// The column (from 1) where the leftmost occurrence of the marker begins, 0
-// when the line has none.
-std::int32_t marker_column(const PageLine& line, std::string_view marker);
+// The columns (from 1) where the leftmost occurrence of each marker begins,
+// 0 for a marker the line does not have.
+struct Markers {
+    std::int32_t question = 0;
+    std::int32_t full_stop = 0;
+};
+Markers find_markers(const PageLine& line);
 
 }  // namespace demo

@@ -3,11 +3,16 @@
 // checked against a copy of the file kept here: record n at byte
 // (n - 1) * R, a short write completed with zero bytes, an error for a
 // record number below 1 and for more bytes than the record holds, the end
-// of file for a record that the file does not hold whole.
+// of file for a record that the file does not hold whole. A search of up
+// to eight records for a key of up to four bytes is checked against the
+// same records read one by one in the copy.
 //
 // Input: the record length (2 bytes), the number of statements, for each a
 // kind byte, a record number (1 byte, or 4 when the kind asks for a large
-// one) and a byte count (2 bytes); then the file's bytes.
+// one) and a byte count (2 bytes); then the file's bytes. A read whose kind
+// has bit 16 is a search: the kind's top three bits are how many records
+// follow the first; the byte count also picks whose first bytes are the key.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@ constexpr std::int64_t model_limit = 1 << 20;  // writes that would grow the fil
 
 struct Statement {
     bool write = false;
+    bool search = false;
     bool numbered = true;
     std::int32_t rec = 1;
     std::int32_t bytes = 0;
@@ -36,6 +42,56 @@ std::int32_t record_length(std::uint16_t v) {
     return v % 64 + 1;
 }
 
+// The search from record `first`, and what reading its records one by one
+// from the copy gives: the first that holds the key, or the failure at the
+// first record that cannot be read.
+void search(const std::string& model, std::int32_t recl, std::int32_t first, const Statement& s,
+            std::string& buf, std::int64_t& next) {
+    const std::int32_t last =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} + (s.fill >> 5), INT32_MAX));
+    const std::int64_t keyed = first + (s.bytes / 7) % (std::int64_t{last} - first + 1);
+    const auto key_length = static_cast<std::size_t>(std::min(s.bytes, 4));
+    std::string key(key_length, '\xff');
+    if (keyed >= 1 &&
+        (keyed - 1) * recl + static_cast<std::int64_t>(key_length) <= static_cast<std::int64_t>(model.size()))
+        key = model.substr(static_cast<std::size_t>((keyed - 1) * recl), key_length);
+    std::int16_t expected_code = 0;
+    std::int32_t expected_found = 0;
+    std::int64_t expected_next = next;
+    for (std::int64_t n = first; n <= last; ++n) {
+        if (n < 1) {
+            expected_code = io::error::bad_record_number;
+            break;
+        }
+        expected_next = n + 1;
+        const std::int64_t at = (n - 1) * recl;
+        if (at + recl > static_cast<std::int64_t>(model.size())) {
+            expected_code = io::end_of_file_status;
+            break;
+        }
+        if (s.bytes > recl) {
+            expected_code = io::error::read_past_record;
+            break;
+        }
+        if (model.compare(static_cast<std::size_t>(at), key_length, key) == 0) {
+            expected_found = static_cast<std::int32_t>(n);
+            break;
+        }
+    }
+    const std::string before = buf;
+    std::int16_t code = 99;
+    const std::int32_t found = io::find(io::records(unit, first, last), io::status(code), {0, key}, buf);
+    const std::string shown = "search of records " + std::to_string(first) + " to " + std::to_string(last) +
+                              " of length " + std::to_string(recl) + ", " + std::to_string(s.bytes) +
+                              " bytes";
+    check(code == expected_code, "search: its outcome", shown + " gave " + std::to_string(code));
+    check(found == expected_found, "search: the record found", shown + " found " + std::to_string(found));
+    check(buf == (found ? model.substr(static_cast<std::size_t>((found - 1) * std::int64_t{recl}), buf.size())
+                        : before),
+          "search: the bytes given", shown);
+    next = expected_next;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Statement& s : statements) {
         std::uint8_t kind = in.byte();
         s.write = kind & 1;
+        s.search = !s.write && (kind & 16);
         s.numbered = !(kind & 2);
         s.rec = kind & 4 ? in.i32() : static_cast<std::int8_t>(in.byte());
         std::int32_t delta = static_cast<std::int16_t>(in.u16());
@@ -77,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string buf(static_cast<std::size_t>(s.bytes), '\0');
             for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = static_cast<char>(s.fill + 7 * i);
             std::string before = buf;
+            if (s.search) {
+                if (rec <= INT32_MAX) search(model, recl, static_cast<std::int32_t>(rec), s, buf, next);
+                continue;
+            }
             io::Place place = s.numbered ? io::record(unit, s.rec) : io::Place(unit);
             io::Outcome o = s.write ? io::write(place, io::error_branch, io::unformatted,
                                                 io::bytes_of(buf.data(), buf.size()))

@@ -80,7 +80,7 @@ put("textfile", "long-line", "y" * 100 + "\r\n" + "z" * 81)
 put("textfile", "empty", "")
 
 # ---- direct: record length, statements, file bytes ------------------------
-READ, WRITE, NEXT, BIG, EXACT = 0, 1, 2, 4, 8
+READ, WRITE, NEXT, BIG, EXACT, SEARCH = 0, 1, 2, 4, 8, 16
 
 
 def statements(recl, sts, file):
@@ -97,6 +97,8 @@ put("direct", "write-then-read", statements(10, [(WRITE, 3, 4), (READ, 3, 10), (
 put("direct", "record-too-long", statements(40, [(READ | EXACT, 1, 1), (WRITE | EXACT, 2, 2)], b"x" * 40))
 put("direct", "record-number-zero", statements(8, [(READ, 0, 8), (WRITE, 0xFF, 8)], b"12345678"))
 put("direct", "large-record-number", statements(2, [(READ | BIG, 0x7FFFFFFE, 2), (READ | BIG, -5, 2)], b"ab"))
+put("direct", "search-found", statements(40, [(READ | SEARCH | 7 << 5, 2, 7 * 5 + 4)], b"".join(bytes([65 + i]) * 40 for i in range(20))))
+put("direct", "search-past-the-end", statements(48, [(READ | SEARCH | 3 << 5, 1, 27), (READ | NEXT, 0, 48)], b"a" * 48 + b"b" * 48 + b"c" * 48 + b"d" * 20))
 put("direct", "large-record-length", statements(4001, [(READ, 1, 4001), (WRITE, 2, 100)], b"r" * 4001))
 
 # ---- pool: steps (op, operands) -------------------------------------------

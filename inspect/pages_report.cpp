@@ -71,8 +71,8 @@ std::string column_text(const demo::PageLine& l, std::int32_t column) {
 }
 
 void check_markers(Pages& p, const demo::PageLine& l, const demo::Classified& c) {
-    const std::int32_t q = demo::marker_column(l, demo::question_marker);
-    const std::int32_t s = demo::marker_column(l, demo::full_stop_marker);
+    const demo::Markers found = demo::find_markers(l);
+    const std::int32_t q = found.question, s = found.full_stop;
     if (q == 0 && s == 0) return;
     // A plain line with its marker inside 79 columns has a non-blank behind it.
     const std::string column = c.n <= width - 2 ? column_text(l, c.n + 2) : std::string();

@@ -8,6 +8,7 @@
 //   if (io::read(io::console_in, io::end_branch, answer_line, answer).at_end()) ...
 //   io::read(io::record(catalogue, n), io::unformatted, io::bytes_into(&entry, 40));
 //   io::open(save, io::status(ierr), {.file = name, .access = io::Access::direct, .recl = 200});
+//   n = io::find(io::records(catalogue, 2, last), {0, key}, entry);  // the first record holding key
 //
 // What a statement returns, by how it handles failure:
 //
@@ -59,6 +60,19 @@ struct Place {
 };
 constexpr Place record(Unit u, std::int32_t rec) { return {u, rec}; }
 
+// Records first..last of a direct-access unit, for a search.
+struct Records {
+    Unit unit;
+    std::int32_t first, last;
+};
+constexpr Records records(Unit u, std::int32_t first, std::int32_t last) { return {u, first, last}; }
+
+// What the record searched for holds: `bytes` from byte `at` (from 0).
+struct Key {
+    std::int32_t at;
+    std::string_view bytes;
+};
+
 // ---- failure handling -----------------------------------------------------
 
 struct StatusVar {
@@ -108,6 +122,7 @@ std::int16_t read(const Place&, Handling, const Form&, std::initializer_list<In>
 std::int16_t open(Unit, Handling, const OpenSpec&);
 std::int16_t close(Unit, Handling, const CloseSpec&);
 std::int16_t rewind(Unit, Handling);
+std::int32_t find(const Records&, Handling, const Key&, std::span<char> into);
 constexpr Handling by(StatusVar s) { return {Handling::Kind::status, s.var}; }
 constexpr Handling by(EndBranch) { return {Handling::Kind::end_branch}; }
 constexpr Handling by(ErrorBranch) { return {Handling::Kind::error_branch}; }
@@ -176,6 +191,21 @@ inline void close(Unit u, const CloseSpec& s = {}) { detail::close(u, {}, s); }
 inline void close(Unit u, StatusVar v, const CloseSpec& s = {}) { detail::close(u, detail::by(v), s); }
 
 inline void rewind(Unit u) { detail::rewind(u, {}); }
+
+// ---- the search of a direct-access file -------------------------------------
+
+// Reads the records in turn exactly as one unformatted read of into.size()
+// bytes from each would (the same reads of the file, the same failure at
+// the same record, reported as a read), up to the first that holds the key,
+// and copies that one into `into`. The number of the record found, 0 when
+// none holds the key (`into` is then as it was). No records (first > last):
+// nothing is read.
+inline std::int32_t find(const Records& r, const Key& k, std::span<char> into) {
+    return detail::find(r, {}, k, into);
+}
+inline std::int32_t find(const Records& r, StatusVar v, const Key& k, std::span<char> into) {
+    return detail::find(r, detail::by(v), k, into);
+}
 
 // Whether a file of this name exists: connected to a unit, on disk, or a
 // device name. Never opens, creates or changes anything.

@@ -22,14 +22,11 @@ void open_and_read_header(Record& header) {
 
 bool find_entry(const Record& header, const io::Chars<6>& key, Found& found) {
     const std::int32_t last = first_entry_record + decode_ndir(header) - 1;
-    for (std::int32_t n = first_entry_record; n <= last; ++n) {
-        read_record(n, found.record);
-        if (chars_at(found.record, entry::lfname) == key.view()) {
-            found.number = n;
-            return true;
-        }
-    }
-    return false;
+    static_assert(entry::lfname.size == io::Chars<6>::size());
+    found.number = io::find(io::records(catalogue_unit, first_entry_record, last),
+                            {static_cast<std::int32_t>(entry::lfname.offset), key.view()},
+                            {found.record.bytes, record_length});
+    return found.number != 0;
 }
 
 void recount(Found& found) {

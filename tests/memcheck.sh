@@ -14,7 +14,8 @@ if ! command -v valgrind >/dev/null; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q valgrind
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Linked with the shared C library: memcheck watches the heap through it.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALIX_FULLY_STATIC=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 # The programs run as user nobody when the tests run as root: the reports go

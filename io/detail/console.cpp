@@ -27,7 +27,9 @@ struct Console {
 
 Console console;
 bool exit_registered = false;
-char stdout_buffer[32768];
+// Redirected output goes out in writes of the whole buffer: a large one
+// takes fewer calls, and writes of whole 32 KiB pieces cost a file less.
+char stdout_buffer[262144];
 char stdin_buffer[32768];
 
 Console& the_console() {
@@ -117,6 +119,26 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
     // written in large pieces, and always before the program waits for input.
     if (!e && c.out_terminal) e = flush(c.stdout_stream);
     return e;
+}
+
+char* console_record_space(char first, std::int32_t length, bool non_advancing) {
+    Console& c = the_console();
+    const bool continues = c.out.non_advancing;
+    std::string_view lead = continues ? std::string_view{} : control_prefix(first, c.out.line_open);
+    std::span<char> room =
+        reserve(c.stdout_stream, static_cast<std::int64_t>(lead.size()) + length - (continues ? 0 : 1));
+    if (room.empty()) return nullptr;
+    char* at = std::copy(lead.begin(), lead.end(), room.data());
+    if (continues) *at++ = first;
+    c.last = Direction::output;
+    c.out.line_open = true;
+    c.out.non_advancing = non_advancing;
+    return at;
+}
+
+std::int16_t console_record_made() {
+    Console& c = the_console();
+    return c.out_terminal ? flush(c.stdout_stream) : 0;
 }
 
 bool console_line(std::span<char> into, std::int32_t& length) {

@@ -40,6 +40,14 @@ void begin_own_line();
 
 std::int16_t console_write(std::string_view record, bool non_advancing);
 
+// A console output record of `length` characters (at least 1) made where it
+// goes, in the output buffer: what its first character `first` asks for is
+// done, and the other length - 1 characters go where the result points; the
+// caller puts them there and ends with console_record_made. nullptr, with
+// nothing done, when the record does not fit what is left of the buffer.
+char* console_record_space(char first, std::int32_t length, bool non_advancing);
+std::int16_t console_record_made();
+
 // Reads one console record into `record`: end_of_file at end of input.
 std::int16_t console_read(std::span<char> record, std::int32_t& length);
 // A console read statement completed: the user's Enter ended the line.

@@ -119,4 +119,58 @@ std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> va
     return unpack({bytes, static_cast<std::size_t>(recl)}, values) ? 0 : error::read_past_record;
 }
 
+namespace {
+
+// Whether the record at `bytes` holds the key at `key_at`. Most records
+// differ in the first bytes of the key: those are compared as one word.
+[[gnu::always_inline]] inline bool holds(const char* bytes, std::int32_t key_at, std::string_view key) {
+    const char* at = bytes + key_at;
+    if (key.size() >= sizeof(std::uint32_t)) {
+        std::uint32_t have, want;
+        std::memcpy(&have, at, sizeof have);
+        std::memcpy(&want, key.data(), sizeof want);
+        if (have != want) return false;
+    }
+    return std::memcmp(at, key.data(), key.size()) == 0;
+}
+
+}  // namespace
+
+// Each record is compared where it lies, in the window or in the record
+// buffer: only the one found is copied. The first record of each window is
+// located as a read locates it; those after it that lie in the window whole
+// are compared in place, and the unit is left as their reads leave it. A
+// key that does not lie within the bytes read (a program's mistake) matches
+// no record; the records are read all the same.
+std::int16_t search_direct(Connection& c, std::int32_t first, std::int32_t last, std::int32_t key_at,
+                           std::string_view key, std::span<char> into, std::int32_t& found) {
+    const std::int32_t recl = c.settings.recl;
+    const std::int64_t stride = c.settings.stored_length();
+    const bool key_within = key_at >= 0 && key_at + key.size() <= into.size();
+    const Stream& s = c.stream;
+    for (std::int64_t n = first; n <= last;) {
+        const auto given = static_cast<std::int32_t>(n);
+        std::int64_t rec = 0;
+        if (std::int16_t e = position_record(c, &given, rec)) return e;
+        const char* bytes = nullptr;
+        if (std::int16_t e = locate_record(c, rec, recl, record_buffer, bytes)) return e;
+        if (static_cast<std::size_t>(recl) < into.size()) return error::read_past_record;
+        const std::int64_t whole =
+            bytes == record_buffer ? 1 : (s.base + s.tail - offset_of(c, rec) - recl) / stride + 1;
+        const std::int64_t count = std::min(whole, std::int64_t{last} - n + 1);
+        for (std::int64_t i = 0; i < count; ++i, bytes += stride)
+            if (key_within && holds(bytes, key_at, key)) {
+                std::memcpy(into.data(), bytes, into.size());
+                found = static_cast<std::int32_t>(n + i);
+                c.next_record = n + i + 1;
+                c.last_read = offset_of(c, n + i);
+                return 0;
+            }
+        n += count;
+        c.next_record = n;
+        c.last_read = offset_of(c, n - 1);
+    }
+    return 0;
+}
+
 }  // namespace io::detail

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "io/detail/units.hpp"
 #include "io/values.hpp"
@@ -24,5 +25,11 @@ std::int16_t write_record(Connection&, std::int64_t rec, std::span<const char> b
 
 std::int16_t write_direct(Connection&, std::int64_t rec, std::span<const Out> values);
 std::int16_t read_direct(Connection&, std::int64_t rec, std::span<const In> values);
+
+// Records first..last read in turn as read_direct reads each into `into`,
+// up to the first that holds `key` at byte `key_at`: that one is copied
+// into `into` and its number given as `found` (else `found` stays 0).
+std::int16_t search_direct(Connection&, std::int32_t first, std::int32_t last, std::int32_t key_at,
+                           std::string_view key, std::span<char> into, std::int32_t& found);
 
 }  // namespace io::detail

@@ -5,6 +5,7 @@
 
 #include "io/detail/editing.hpp"
 #include "io/detail/records.hpp"
+#include "io/detail/shapes.hpp"
 #include "io/errors.hpp"
 
 namespace io::detail {
@@ -261,6 +262,7 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
 }  // namespace
 
 std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> values) {
+    if (std::int16_t e = 0; write_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
     Builder b;
     std::int32_t limit = record_limit(c);
@@ -276,6 +278,7 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
 }
 
 std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> values) {
+    if (std::int16_t e = 0; read_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
     Reader r;
     r.blank = c.settings.blank;

@@ -4,7 +4,7 @@
 
 namespace io::detail {
 
-std::int16_t conclude(const Statement& s, std::int16_t code) {
+std::int16_t conclude_as_handled(const Statement& s, std::int16_t code) {
     std::int16_t seen = code == error::end_of_file ? end_of_file_status : code;
     using K = Handling::Kind;
     bool handled = code == 0 || s.handling.kind == K::status || s.handling.kind == K::error_branch ||

@@ -40,6 +40,10 @@ struct Statement {
 // Ends a statement with `code` (0, or an error number): sets its status
 // variable and returns what its caller sees; a failure the statement does
 // not handle ends the program through the I/O error termination.
-std::int16_t conclude(const Statement&, std::int16_t code);
+std::int16_t conclude_as_handled(const Statement&, std::int16_t code);
+// Most statements succeed with no status variable: nothing to do then.
+inline std::int16_t conclude(const Statement& s, std::int16_t code) {
+    return code == 0 && !s.handling.var ? 0 : conclude_as_handled(s, code);
+}
 
 }  // namespace io::detail

@@ -89,6 +89,25 @@ std::int16_t put(Stream& s, const char* bytes, std::int64_t n) {
     return 0;
 }
 
+bool buffered_line(Stream& s, std::string_view& line) {
+    if (s.writing) return false;
+    const char* from = s.buf.data() + s.head;
+    auto avail = static_cast<std::size_t>(s.tail - s.head);
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
+    if (!lf) return false;
+    line = {from, static_cast<std::size_t>(lf - from)};
+    s.head += static_cast<std::int32_t>(line.size()) + 1;
+    return true;
+}
+
+std::span<char> reserve(Stream& s, std::int64_t n) {
+    start_writing(s);
+    if (static_cast<std::int64_t>(s.buf.size()) - s.pending < n) return {};
+    std::span<char> room(s.buf.data() + s.pending, static_cast<std::size_t>(n));
+    s.pending += static_cast<std::int32_t>(n);
+    return room;
+}
+
 std::int16_t read_line(Stream& s, std::span<char> record, Line& line) {
     line = Line{};
     if (std::int16_t e = start_reading(s)) return e;

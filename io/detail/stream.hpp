@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace io::detail {
 
@@ -43,6 +44,16 @@ std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
 
 std::int16_t put(Stream&, const char* bytes, std::int64_t n);
 std::int16_t flush(Stream&);
+
+// The next line when the buffer holds it whole: its bytes before the LF,
+// consumed with the LF; false, with nothing consumed, when its LF is not
+// there yet.
+bool buffered_line(Stream&, std::string_view& line);
+
+// n bytes of room behind what is pending, counted as written: the caller
+// fills them before the stream is used again. Empty when the buffer has
+// fewer free, so that a buffer is always written whole.
+std::span<char> reserve(Stream&, std::int64_t n);
 
 // Moves the stream to a new offset of its file, dropping what was read ahead.
 std::int16_t seek(Stream&, std::int64_t offset);

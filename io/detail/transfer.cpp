@@ -3,40 +3,15 @@
 // values to the form of file it is connected to.
 #include <cstdint>
 
+#include "io/detail/connect.hpp"
 #include "io/detail/directfile.hpp"
 #include "io/detail/formatted.hpp"
-#include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/rawfile.hpp"
-#include "io/detail/statement.hpp"
 
 namespace io::detail {
 
 namespace {
-
-bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
-
-// The connection a statement works on; 0, or the error that stops it.
-// Every statement passes here: inlined, a catalogue search costs a quarter
-// fewer instructions.
-[[gnu::always_inline]] inline std::int16_t connect(const Place& p, const Form& f, bool for_write,
-                                                   Statement& st, Connection*& c) {
-    c = connection_of(p.unit);
-    if (!c) {
-        if (std::int16_t e = open_implicitly(p.unit, formatted_form(f), for_write, st)) return e;
-        c = connection_of(p.unit);
-    }
-    st.names(*c);
-    if (p.rec && c->settings.access != Access::direct) return error::record_not_direct;
-    bool unit_formatted = c->target != Target::file || c->settings.form == FileForm::formatted;
-    if (formatted_form(f) != unit_formatted) return error::form_mismatch;
-    if (p.rec && formatted_form(f)) {
-        std::int64_t rec = 0;
-        if (std::int16_t e = position_record(*c, &*p.rec, rec)) return e;
-        c->next_record = rec;
-    }
-    return 0;
-}
 
 std::int16_t unformatted_write(Connection& c, const Place& p, std::span<const Out> values) {
     if (c.settings.access != Access::direct) return write_raw(c, values);

@@ -24,6 +24,25 @@ constinit Index in_use;
 
 constexpr int console_units[] = {0, 5, 6};
 
+// The two units found last and their connections: a program works on one
+// or two units for many statements in a row (reads a file and writes the
+// console, searches a catalogue). Forgotten whenever a connection changes.
+struct Recent {
+    Unit unit{};
+    Connection* c = nullptr;
+};
+Recent recent[2];
+int oldest = 0;
+
+void forget_recent() { recent[0] = recent[1] = Recent{}; }
+
+Connection* looked_up(const Unit& u) {
+    if (!u.is_default)
+        for (int i = 0; i < in_use.top; ++i)
+            if (in_use.unit[i] == u.number) return &table[i];
+    return is_console_unit(u) ? &console_connection() : nullptr;
+}
+
 }  // namespace
 
 Connection& console_connection() {
@@ -42,10 +61,14 @@ bool is_console_unit(const Unit& u) {
 }
 
 Connection* connection_of(const Unit& u) {
-    if (!u.is_default)
-        for (int i = 0; i < in_use.top; ++i)
-            if (in_use.unit[i] == u.number) return &table[i];
-    return is_console_unit(u) ? &console_connection() : nullptr;
+    for (const Recent& r : recent)
+        if (r.c && r.unit == u) return r.c;
+    Connection* c = looked_up(u);
+    if (c) {
+        recent[oldest] = {u, c};
+        oldest ^= 1;
+    }
+    return c;
 }
 
 Connection* slots() { return table; }
@@ -71,6 +94,7 @@ Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
 }
 
 void occupy(Connection& c, std::int32_t unit) {
+    forget_recent();
     c.used = true;
     c.unit = unit;
     std::ptrdiff_t slot = &c - table;
@@ -79,6 +103,7 @@ void occupy(Connection& c, std::int32_t unit) {
 }
 
 void vacate(Connection& c) {
+    forget_recent();
     c = Connection{};
     std::ptrdiff_t slot = &c - table;
     if (slot < 0 || slot >= max_file_units) return;

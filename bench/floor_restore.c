@@ -1,0 +1,129 @@
+/* floor_restore: the floor for restore's questions and recounts. A plain C
+ * program that makes the reads and writes restore makes, by the same rules,
+ * and writes the same bytes: the catalogue "TALIX.DRC" opened once and its
+ * header read; for each answer the prompt flushed first, then the entries
+ * read afresh from record 2 in 32 KiB windows (a window read again from the
+ * record that does not lie in it whole) and compared where they lie; the
+ * entry's data file opened, its records' first words counted from windows
+ * of their own, the file closed; the entry written back at once. It keeps no
+ * units, statements or layouts: what it costs is the least those calls cost.
+ */
+#include <fcntl.h>
+#include <stdint.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define WINDOW 32768
+#define ENTRY 40
+
+static char window[WINDOW], data_window[WINDOW], answers[WINDOW];
+static int64_t window_base = -1, window_tail;
+static size_t answers_head, answers_tail;
+
+static void fail(void) { _exit(1); }
+
+static void say(const char* text) {
+    size_t n = strlen(text);
+    if (write(1, text, n) != (ssize_t)n) fail();
+}
+
+/* Record `at` bytes from the start, `n` long, where it lies in the window. */
+static const char* in_window(int fd, char* w, int64_t* base, int64_t* tail, int64_t at, int64_t n,
+                             int new_pass) {
+    if (new_pass || at < *base || at + n > *base + *tail) {
+        ssize_t got = pread(fd, w, WINDOW, at);
+        if (got < n) fail();
+        *base = at;
+        *tail = got;
+    }
+    return w + (at - *base);
+}
+
+/* Whether an entry holds the key: its first four bytes compared as one word. */
+static int holds(const char* entry, const char* key) {
+    uint32_t have, want;
+    memcpy(&have, entry, 4);
+    memcpy(&want, key, 4);
+    return have == want && memcmp(entry, key, 6) == 0;
+}
+
+static int16_t word_at(const char* p) { return (int16_t)((unsigned char)p[0] | (unsigned char)p[1] << 8); }
+
+/* Opened as the layer opens a file: its name looked up first. */
+static int open_checked(const char* name, struct stat* st) {
+    if (stat(name, st) < 0) fail();
+    int fd = open(name, O_RDWR | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, st) < 0) fail();
+    return fd;
+}
+
+/* The next answer's first six characters, blank-padded; 0 at the end. */
+static int next_answer(char* six) {
+    memset(six, ' ', 6);
+    size_t kept = 0;
+    for (;;) {
+        if (answers_head == answers_tail) {
+            ssize_t n = read(0, answers, WINDOW);
+            if (n < 0) fail();
+            if (n == 0) return kept > 0;
+            answers_head = 0;
+            answers_tail = (size_t)n;
+        }
+        char c = answers[answers_head++];
+        if (c == '\n') return 1;
+        if (c != '\r' && kept < 6) six[kept++] = c;
+    }
+}
+
+static void recount(int catalogue, int64_t number, char* entry) {
+    char name[17];
+    memcpy(name, entry + 6, 16);
+    int end = 16;
+    while (end > 0 && name[end - 1] == ' ') --end;
+    name[end] = '\0';
+    struct stat st;
+    int fd = open_checked(name, &st);
+    int64_t recl = 2 * (int64_t)word_at(entry + 24), base = -1, tail = 0;
+    int16_t flagged = 0;
+    for (int64_t r = word_at(entry + 28) + 1; r <= word_at(entry + 22); ++r)
+        flagged += word_at(in_window(fd, data_window, &base, &tail, (r - 1) * recl, recl, 0)) == -1;
+    close(fd);
+    entry[26] = (char)(flagged & 0xff);
+    entry[27] = (char)((uint16_t)flagged >> 8);
+    if (pwrite(catalogue, entry, ENTRY, (number - 1) * ENTRY) != ENTRY) fail();
+}
+
+int main(void) {
+    struct stat st;
+    int catalogue = open_checked("TALIX.DRC", &st);
+    char header[ENTRY], entry[ENTRY], key[6];
+    memcpy(header, in_window(catalogue, window, &window_base, &window_tail, 0, ENTRY, 1), ENTRY);
+    const int64_t last = 1 + word_at(header + 22);
+    say("%RESTORE-Q-Logical file name? ");
+    while (next_answer(key) && memcmp(key, "      ", 6) != 0) {
+        key[5] = '%';
+        int64_t found = 0;
+        for (int64_t n = 2; n <= last && !found;) {
+            const char* p =
+                in_window(catalogue, window, &window_base, &window_tail, (n - 1) * ENTRY, ENTRY, n == 2);
+            /* The entries that lie in this window whole, compared where they lie. */
+            int64_t whole = (window_base + window_tail - (n - 1) * ENTRY) / ENTRY;
+            for (int64_t end = n + whole < last + 1 ? n + whole : last + 1; n < end; ++n, p += ENTRY)
+                if (holds(p, key)) {
+                    memcpy(entry, p, ENTRY);
+                    found = n;
+                    break;
+                }
+        }
+        if (!found) {
+            say(" %RESTORE-E-File not found\r\n%RESTORE-Q-Logical file name? ");
+            continue;
+        }
+        recount(catalogue, found, entry);
+        say(" %RESTORE-Q-Logical file name? ");
+    }
+    close(catalogue);
+    say("0%RESTORE-S-Successfull completion of work\r\n");
+    return 0;
+}
