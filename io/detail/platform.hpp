@@ -44,6 +44,9 @@ struct Calls {
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
     const char* (*device_path)(Device);
+    // Whether a name may start with a drive letter ("C:") or a network name
+    // ("\\server\share"): this system's own, or nothing it can map.
+    bool drives_and_network_names;
     // Before anything else: each of fds 0, 1, 2 that is closed is opened on
     // the null device, the standard streams pass their bytes unchanged, and
     // a write that fails returns its failure instead of ending the process

@@ -325,6 +325,7 @@ const Calls system_calls = {
     .is_terminal = sys_is_terminal,
     .random = sys_random,
     .device_path = sys_device_path,
+    .drives_and_network_names = true,
     .start_up = sys_start_up,
     .binary_standard_streams = sys_binary_standard_streams,
     .exit = sys_exit,

@@ -179,6 +179,20 @@ TEST_F(Names, EachStatusOnANameInAnotherCase) {
     }
 }
 
+// Where drive letters and network names are the system's own (Windows), they
+// are passed on to it as they stand.
+TEST_F(Names, ADriveLetterIsTheSystemsOwnWhereItHasThem) {
+    start();
+    make_disk();
+    os.drives_and_network_names = true;
+    for (const char* name : {"C:D.DAT", "\\\\server\\D.DAT"}) {
+        char path[100];
+        io::FileOnDisk f = io::find_file(name, path);
+        EXPECT_NE(f.lookup, Lookup::refused) << name;
+        EXPECT_EQ(f.why, "") << name;
+    }
+}
+
 TEST_F(Names, ARefusedNameIsReportedWithTheReason) {
     struct Case {
         const char* name;

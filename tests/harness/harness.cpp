@@ -555,6 +555,8 @@ int reap(Guard& g) {
 
 bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
 
+bool drives_refused() { return !windows_programs(); }
+
 bool names_apart(const std::vector<std::string>& names) {
     if (!windows_programs()) return true;
     std::set<std::string> folded;

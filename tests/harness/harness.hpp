@@ -119,6 +119,10 @@ inline constexpr std::chrono::milliseconds default_guard{20000};
 // Whether runs on this console show what the program does: a test skips the others.
 bool console_available(Console);
 
+// Whether the programs refuse a name that starts with a drive letter or a network name: a Windows
+// build passes such a name to its system, which has them. A test skips a row that expects the refusal.
+bool drives_refused();
+
 // Whether the system the programs run on can hold files of these names side by side: a Windows
 // build's names ignore case, so two names that differ only in case are one file there. A test
 // skips a row whose files cannot be.
