@@ -1,6 +1,17 @@
 # What `cmake --install` puts under the prefix: the layer as a CMake package
 # (talix::io) and a pkg-config module; with the programs, their manual pages,
 # the README, the guide and the examples.
+# On Windows the install is the release archive's contents: the four
+# programs in bin/, with the README and the examples beside it.
+if(WIN32)
+  if(TALIX_PROGRAMS)
+    install(TARGETS ${TALIX_PROGRAM_TARGETS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES README.md DESTINATION .)
+    install(DIRECTORY examples/ DESTINATION examples)
+  endif()
+  return()
+endif()
+
 include(CMakePackageConfigHelpers)
 set(TALIX_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/talix)
 

@@ -155,7 +155,9 @@ class Demo : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Demo, Run) {
     const auto& [r, console] = GetParam();
-    harness::Result got = harness::run(case_of(r, console));
+    harness::Case c = case_of(r, console);
+    if (!harness::console_available(console) || !harness::files_apart(c.files)) GTEST_SKIP();
+    harness::Result got = harness::run(c);
     EXPECT_FALSE(got.timed_out);
     EXPECT_EQ(harness::visible(got.out), harness::visible(harness::out_on(r, console)));
     EXPECT_EQ(harness::visible(got.err), harness::visible(r.err));

@@ -1,11 +1,9 @@
 #include "inspect/catalogue_scan.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "inspect/read_only_file.hpp"
+#include "io/detail/platform.hpp"
 #include "io/io.hpp"
 #include "io/words.hpp"
 
@@ -121,9 +119,7 @@ void recount_all(const Scanning& c) {
         std::string error;
         DataFile state = DataFile::present;
         if (!open_named(rows[order[g]].name, c.dir, f, error))
-            state = f.name_refused           ? DataFile::refused
-                    : f.open_errno == ENOENT ? DataFile::missing
-                                             : DataFile::unreadable;
+            state = f.name_refused ? DataFile::refused : f.missing ? DataFile::missing : DataFile::unreadable;
         else if (f.device == c.file.device && f.inode == c.file.inode)
             state = DataFile::catalogue;
         for (std::int32_t k = g; k < end;) {
@@ -201,7 +197,7 @@ bool scan_catalogue(const std::string& path, CatalogueScan& scan, std::string& e
         }
         find_reachable(c);
         recount_all(c);
-        scan.writable = ::access(c.file.path.c_str(), W_OK) == 0;
+        scan.writable = io::platform::os.writable(c.file.path.c_str());
         scan.entries = {rows, static_cast<std::size_t>(c.rows)};
     }
     close_file(c.file);

@@ -7,6 +7,7 @@
 #include "inspect/catalogue_report.hpp"
 #include "inspect/pages_report.hpp"
 #include "inspect/pool_report.hpp"
+#include "io/detail/platform.hpp"
 
 namespace {
 
@@ -40,6 +41,8 @@ int checked_output(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reports end their lines with LF on every system.
+    io::platform::os.binary_standard_streams();
     inspect::Arguments args;
     std::string error;
     if (!inspect::parse_arguments(argc, argv, args, error)) {

@@ -1,15 +1,12 @@
 #include "inspect/read_only_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "io/detail/platform.hpp"
+#include "io/errors.hpp"
 #include "io/io.hpp"
 
 namespace inspect {
+
+using io::platform::os;
 
 namespace {
 constexpr std::size_t path_capacity = 4096;  // the longest path this system takes
@@ -17,29 +14,28 @@ constexpr std::size_t path_capacity = 4096;  // the longest path this system tak
 
 bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error) {
     file = ReadOnlyFile{};
-    // Non-blocking, so that naming a FIFO cannot make the open wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = os.open_to_inspect(path.c_str());
     if (fd < 0) {
-        file.open_errno = errno;
-        error = std::strerror(file.open_errno);
+        file.missing = os.open_error(fd) == io::error::file_not_found;
+        error = os.failure_text(fd);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) < 0) {
-        error = std::strerror(errno);
-        ::close(fd);
+    io::platform::FileInfo info;
+    if (int failure = os.info(fd, &info); failure < 0) {
+        error = os.failure_text(failure);
+        os.close(fd);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
-        ::close(fd);
+    if (!info.regular) {
+        error = info.directory ? "is a directory" : "not a regular file";
+        os.close(fd);
         return false;
     }
     file.fd = fd;
     file.path = path;
-    file.size = st.st_size;
-    file.device = st.st_dev;
-    file.inode = st.st_ino;
+    file.size = info.size;
+    file.device = info.device;
+    file.inode = info.inode;
     return true;
 }
 
@@ -56,7 +52,7 @@ bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile&
 }
 
 void close_file(ReadOnlyFile& file) {
-    if (file.fd >= 0) ::close(file.fd);
+    if (file.fd >= 0) os.close(file.fd);
     file.fd = -1;
 }
 
@@ -64,11 +60,8 @@ std::int64_t read_at(const ReadOnlyFile& file, std::int64_t offset, void* into, 
     auto* p = static_cast<char*>(into);
     std::int64_t done = 0;
     while (done < n) {
-        ssize_t got = ::pread(file.fd, p + done, static_cast<std::size_t>(n - done), offset + done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
+        long got = os.pread(file.fd, p + done, static_cast<std::size_t>(n - done), offset + done);
+        if (got < 0) return -1;
         if (got == 0) break;
         done += got;
     }

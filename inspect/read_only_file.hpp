@@ -14,7 +14,7 @@ struct ReadOnlyFile {
     int fd = -1;
     std::int64_t size = 0;
     std::uint64_t device = 0, inode = 0;
-    int open_errno = 0;         // why the open failed; 0 when the file is there but not a regular file
+    bool missing = false;       // the open failed because there is no such file
     bool name_refused = false;  // the name means no single file
     std::string path;           // the file on disk
 };

@@ -193,6 +193,7 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
+    if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
     harness::Result r = harness::run({.program = PROGRAM,
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,

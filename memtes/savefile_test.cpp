@@ -1,13 +1,14 @@
 #include "memtes/savefile.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support.hpp"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +30,7 @@ void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::io
 class SaveFile : public ::testing::Test {
    protected:
     void SetUp() override {
-        char dir[] = "/tmp/savefile_test.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = io::testing::scratch_directory("savefile_test.");
         old_ = fs::current_path();
         fs::current_path(dir_);
         dpath = io::Chars<30>();

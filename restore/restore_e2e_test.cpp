@@ -121,6 +121,7 @@ struct Row {
     std::vector<Rewrite> rewritten = {};  // all other catalogue bytes stay as they were
     std::vector<std::string> args = {};
     std::vector<std::string> read_only = {};
+    bool drive_letter = false;  // a name with a drive letter, refused where the system has none
 };
 
 // Failure messages name the row, not its bytes.
@@ -231,7 +232,8 @@ std::vector<Row> rows() {
          .err = refused_name("OPEN(twin.dat)", "several files differ from it only in case"), .status = 1},
         {.name = "drive_letter_in_dfname", .files = catalogue_files({{"DRIVE%", "C:ABC.DAT", 0, 4, 3, 0}}),
          .input = "DRIVE\n", .console = Console::pipes, .out = piped("F"),
-         .err = refused_name("OPEN(C:ABC.DAT)", "this system has no drive letters"), .status = 1},
+         .err = refused_name("OPEN(C:ABC.DAT)", "this system has no drive letters"), .status = 1,
+         .drive_letter = true},
 
         // What the README's run command shows.
         {.name = "bundled_example", .files = bundled_example(), .input = bundled_answers(),
@@ -244,6 +246,8 @@ class Restore : public testing::TestWithParam<Row> {};
 
 TEST_P(Restore, Run) {
     const Row& row = GetParam();
+    if (!harness::console_available(row.console) || !harness::files_apart(row.files)) GTEST_SKIP();
+    if (row.drive_letter && !harness::drives_refused()) GTEST_SKIP();
     harness::Result r = harness::run({.program = PROGRAM,
                                       .args = row.args,
                                       .files = row.files,

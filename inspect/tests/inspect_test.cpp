@@ -48,6 +48,7 @@ std::string slurp(const std::string& path) {
 void expect_findings(const std::string& sub, const std::string& file, const Files& files,
                      const std::vector<Expected>& expected, const std::string& where,
                      const json_shape::Shape& shape, std::vector<std::string> read_only = {}) {
+    if (!harness::files_apart(files)) return;
     harness::Result text = inspect({sub, file}, files, read_only);
     EXPECT_EQ(text.status, expected.empty() ? 0 : 1) << text.out << text.err;
     EXPECT_EQ(text.err, "");
@@ -391,6 +392,7 @@ struct CatalogueCase {
     Files files;
     std::vector<Expected> findings;
     std::vector<std::string> read_only = {};
+    bool drive_letter = false;  // a name with a drive letter, refused where the system has none
 };
 
 fixture::Entry with(fixture::Entry e, std::function<void(fixture::Entry&)> f) {
@@ -489,7 +491,9 @@ const std::vector<CatalogueCase> catalogue_cases = {
      catalogue(1, {with(abc, [](auto& e) { e.dfname = "C:ABC.DAT"; })}),
      {{"data-file-name-refused", 2,
        "the data file \"C:ABC.DAT\" means no single file (invalid file name: this system has no drive "
-       "letters): restore's open of the data file fails"}}},
+       "letters): restore's open of the data file fails"}},
+     {},
+     true},
     {"nwrec 0",
      catalogue(1, {with(abc, [](auto& e) { e.nwrec = 0; })}),
      {{"nwrec-range", 2,
@@ -523,6 +527,7 @@ const std::vector<CatalogueCase> catalogue_cases = {
 
 TEST(InspectCatalogue, EachFaultIsFoundAtItsRecord) {
     for (const CatalogueCase& c : catalogue_cases) {
+        if (c.drive_letter && !harness::drives_refused()) continue;
         SCOPED_TRACE(c.what);
         expect_findings("catalogue", "TALIX.DRC", c.files, c.findings, "record",
                         json_shape::catalogue_report(), c.read_only);

@@ -1,7 +1,5 @@
 #include "io/detail/close.hpp"
 
-#include <cerrno>
-
 #include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
@@ -41,7 +39,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
         if (c.target == Target::file || c.stream.fd != platform::standard_error) os.close(c.stream.fd);
         if (c.target == Target::file && status == CloseStatus::remove) {
             int r = os.remove(c.path.text);
-            if (r == -EACCES || r == -EPERM || r == -EBUSY || r == -EROFS) e = error::delete_refused;
+            if (r < 0 && os.remove_refused(r)) e = error::delete_refused;
         }
     }
     vacate(c);

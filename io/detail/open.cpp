@@ -1,6 +1,5 @@
 #include "io/detail/open.hpp"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "io/detail/close.hpp"
@@ -13,23 +12,11 @@ namespace io::detail {
 
 using platform::os;
 
-std::int16_t open_error(int result, OpenStatus status) {
-    switch (-result) {
-        case ENOENT:
-            return error::file_not_found;
-        case EEXIST:
-            return status == OpenStatus::unknown ? error::access_denied : error::file_exists;
-        case EMFILE:
-        case ENFILE:
-            return error::too_many_open_files;
-        case ENAMETOOLONG:
-        case ENOTDIR:
-        case ELOOP:
-        case EINVAL:
-            return error::bad_file_name;
-        default:
-            return error::access_denied;
-    }
+// In the layer's terms; an existing file counts as denied access to a
+// program that did not ask for a new one.
+std::int16_t open_error(int failure, OpenStatus status) {
+    std::int16_t e = os.open_error(failure);
+    return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
 }
 
 namespace {
@@ -49,11 +36,6 @@ struct Request {
     Settings settings;
 };
 
-bool access_refused(int result) {
-    return result == -EACCES || result == -EPERM || result == -EROFS || result == -EISDIR ||
-           result == -ETXTBSY;
-}
-
 platform::Access os_access(Mode m) {
     switch (m) {
         case Mode::read:
@@ -70,10 +52,10 @@ platform::Access os_access(Mode m) {
 int open_in_mode(const char* path, Request& r, platform::Create create) {
     if (r.mode_given) return os.open(path, os_access(r.settings.mode), create);
     constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
-    int fd = -EACCES;
+    int fd = -1;
     for (Mode m : order) {
         fd = os.open(path, os_access(m), create);
-        if (!access_refused(fd)) {
+        if (fd >= 0 || !os.open_refused(fd)) {
             if (fd >= 0) r.settings.mode = m;
             return fd;
         }
@@ -117,32 +99,36 @@ int open_disk_file(Request& r) {
     using platform::Create;
     if (r.status == OpenStatus::scratch) {
         // An unpredictable name, created exclusively: never someone else's file.
-        int fd = -EEXIST;
-        for (int i = 0; i < scratch_attempts && fd == -EEXIST; ++i) {
+        int fd = -1;
+        for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
             Resolution found = resolve(r.name.view(), r.path.text);
             r.path.length = static_cast<std::uint8_t>(found.length);
-            fd = found.lookup == Lookup::absent ? open_in_mode(r.path.text, r, Create::must_not_exist)
-                                                : -EEXIST;
+            // A name taken in another case is taken too: creating the file
+            // found fails as the system fails for a file that exists.
+            fd = open_in_mode(r.path.text, r, Create::must_not_exist);
+            if (fd >= 0 || os.open_error(fd) != error::file_exists) break;
         }
         return fd;
     }
-    if (r.status == OpenStatus::new_file && r.lookup == Lookup::found) return -EEXIST;
+    // A new file's name found in another case is the file found: creating
+    // it fails as for any file that exists.
     Create create = r.status == OpenStatus::new_file ? Create::must_not_exist
                     : r.status == OpenStatus::old    ? Create::must_exist
                                                      : Create::either;
     return open_in_mode(r.path.text, r, create);
 }
 
-const char* device_path(Device d) {
+platform::Device system_device(Device d) {
     switch (d) {
         case Device::serial:
-        case Device::aux:
-            return "/dev/ttyS0";
+            return platform::Device::serial;
         case Device::printer:
-            return "/dev/lp0";
+            return platform::Device::printer;
+        case Device::aux:
+            return platform::Device::aux;
         default:
-            return "/dev/null";
+            return platform::Device::null;
     }
 }
 
@@ -215,7 +201,7 @@ std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
     }
     int fd = platform::standard_error;
     if (r.device != Device::error_output) {
-        fd = open_in_mode(device_path(r.device), r, platform::Create::must_exist);
+        fd = open_in_mode(os.device_path(system_device(r.device)), r, platform::Create::must_exist);
         if (fd < 0) return open_error(fd, OpenStatus::old);
     }
     record_connection(slot, u, r, Target::device, fd, none);

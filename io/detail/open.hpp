@@ -10,7 +10,7 @@ namespace io::detail {
 // The open algorithm; names the file in the statement for its report.
 std::int16_t open_unit(Unit, const OpenSpec&, Statement&);
 
-// The error number of a failed system open (a negative errno).
+// The error number of a failed system open (a negative failure of the system).
 std::int16_t open_error(int result, OpenStatus status);
 
 // A read or write on a unit that is not connected opens it first.

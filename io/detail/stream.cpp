@@ -1,6 +1,5 @@
 #include "io/detail/stream.hpp"
 
-#include <cerrno>
 #include <cstring>
 
 #include "io/detail/platform.hpp"
@@ -18,10 +17,7 @@ void attach(Stream& s, int fd, bool positioned, std::span<char> storage, std::in
     s.base = start;
 }
 
-std::int16_t write_error(long result) {
-    if (result == -ENOSPC || result == -EDQUOT || result == -EFBIG || result == 0) return error::disk_full;
-    return error::write_refused;
-}
+std::int16_t write_error(long result) { return os.write_error(result); }
 
 std::int16_t read_error(long) { return error::read_failed; }
 

@@ -1,12 +1,12 @@
 // Failures of the system calls, and the report of the I/O error
 // termination: what it writes on standard error, and that it is written once.
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
+#include "system_failures.hpp"
 
 namespace io_test {
 namespace {
@@ -50,14 +50,14 @@ TEST_F(Faults, SystemCallsThatFail) {
         bool writing;
         std::int16_t error;
     } const cases[] = {
-        {"disk full", -ENOSPC, true, true, error::disk_full},
+        {"disk full", system_failure::disk_full, true, true, error::disk_full},
         {"nothing written", 0, true, true, error::disk_full},
-        {"write refused", -EIO, true, true, error::write_refused},
-        {"write on a bad handle", -EBADF, true, true, error::write_refused},
-        {"read failure", -EIO, true, false, error::read_failed},
-        {"console full", -ENOSPC, false, true, error::disk_full},
-        {"console write refused", -EIO, false, true, error::write_refused},
-        {"console read failure", -EIO, false, false, error::read_failed},
+        {"write refused", system_failure::device, true, true, error::write_refused},
+        {"write on a bad handle", system_failure::bad_handle, true, true, error::write_refused},
+        {"read failure", system_failure::device, true, false, error::read_failed},
+        {"console full", system_failure::disk_full, false, true, error::disk_full},
+        {"console write refused", system_failure::device, false, true, error::write_refused},
+        {"console read failure", system_failure::device, false, false, error::read_failed},
     };
     for (const Case& c : cases) {
         for (bool handled : {true, false}) {
@@ -126,7 +126,7 @@ TEST_F(Faults, AFailureWhileEndingIsNotReportedAgain) {
     io::open(Unit{10}, {.file = "t.txt"});
     io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
     io::open(Unit{24}, {.file = "d.dat", .access = io::Access::direct, .recl = 4});
-    failure = -ENOSPC;
+    failure = system_failure::disk_full;
     os.pwrite = failing_pwrite;
     EXPECT_EQ(exit_of([] { io::write(io::record(Unit{24}, 1), io::unformatted, "abcd"); }), 1);
     EXPECT_EQ(visible(err()), visible(report(error::disk_full, "WRITE", "d.dat")));
@@ -136,7 +136,7 @@ TEST_F(Faults, ABufferedTextRecordThatCannotBeWritten) {
     start();
     io::open(Unit{10}, {.file = "t.txt"});
     io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
-    failure = -ENOSPC;
+    failure = system_failure::disk_full;
     os.pwrite = failing_pwrite;
     std::int16_t code = 0;
     io::close(Unit{10}, io::status(code));
@@ -154,7 +154,7 @@ TEST_F(Faults, ARecordLostAtTheEndOfTheProgramIsReported) {
         start();
         io::open(Unit{10}, {.file = "t.txt"});
         io::write(Unit{10}, io::layout(io::chars()), "held in the buffer");
-        failure = -ENOSPC;
+        failure = system_failure::disk_full;
         os.pwrite = failing_pwrite;
         EXPECT_EQ(exit_of([&] { by_stop ? io::stop("end") : (void)end(); }), 1);
         EXPECT_EQ(visible(err()), visible(report(error::disk_full, "CLOSE", "t.txt")));
@@ -169,10 +169,13 @@ TEST_F(Faults, OpensThatTheSystemRefuses) {
         int failure;
         std::int16_t error;
     } const cases[] = {
-        {-ENOENT, error::file_not_found},      {-EACCES, error::access_denied},
-        {-EROFS, error::access_denied},        {-EMFILE, error::too_many_open_files},
-        {-ENFILE, error::too_many_open_files}, {-ENAMETOOLONG, error::bad_file_name},
-        {-EEXIST, error::file_exists},
+        {system_failure::not_found, error::file_not_found},
+        {system_failure::denied, error::access_denied},
+        {system_failure::read_only_medium, error::access_denied},
+        {system_failure::too_many_open, error::too_many_open_files},
+        {system_failure::system_table_full, error::too_many_open_files},
+        {system_failure::name_too_long, error::bad_file_name},
+        {system_failure::exists, error::file_exists},
     };
     for (const Case& c : cases) {
         start();
@@ -216,8 +219,8 @@ TEST_F(Faults, ConsoleOutputThatCannotBeWritten) {
         long failure;
         std::int16_t error;
     } const failures[] = {
-        {"full", -ENOSPC, error::disk_full},
-        {"refused", -EIO, error::write_refused},
+        {"full", system_failure::disk_full, error::disk_full},
+        {"refused", system_failure::device, error::write_refused},
     };
     const struct Moment {
         const char* what;
@@ -246,7 +249,7 @@ TEST_F(Faults, ConsoleOutputThatCannotBeWritten) {
 TEST_F(Faults, AFailedConsoleIsAFailedExitEvenWhenTheReportCannotBeWritten) {
     start();
     io::write(io::console_out, io::layout(io::chars()), " held in the buffer");
-    failure = -EBADF;
+    failure = system_failure::bad_handle;
     os.write = refused_write;
     EXPECT_EQ(exit_of([] { io::testing::finish(); }), 1);
     EXPECT_EQ(err(), "");
@@ -264,9 +267,9 @@ int failing_start_up() { return start_up_failure; }
 // When the null device cannot stand in for a closed standard descriptor,
 // the program ends before it opens any file, the report naming the device.
 TEST_F(Faults, AStartUpThatCannotMendTheConsole) {
-    for (const auto& [failure, code] : {std::pair{-ENOENT, error::file_not_found},
-                                        {-EACCES, error::access_denied},
-                                        {-EMFILE, error::too_many_open_files}}) {
+    for (const auto& [failure, code] : {std::pair{system_failure::not_found, error::file_not_found},
+                                        {system_failure::denied, error::access_denied},
+                                        {system_failure::too_many_open, error::too_many_open_files}}) {
         start();
         start_up_failure = failure;
         os.start_up = failing_start_up;

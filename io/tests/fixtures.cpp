@@ -1,9 +1,5 @@
 #include "fixtures.hpp"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,9 +24,7 @@ std::string visible(std::string_view bytes) {
 }
 
 void FileLayer::SetUp() {
-    char where[] = "/tmp/io_test.XXXXXX";
-    ASSERT_NE(mkdtemp(where), nullptr);
-    dir_ = where;
+    dir_ = io::testing::scratch_directory("io_test.");
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
 }
@@ -53,7 +47,10 @@ void FileLayer::make(const char* name, std::string_view bytes) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool FileLayer::there(const char* name) { return access(name, F_OK) == 0; }
+bool FileLayer::there(const char* name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+}
 
 namespace {
 ReadLog* log_in_use = nullptr;

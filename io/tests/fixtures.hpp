@@ -65,7 +65,7 @@ class FileLayer : public Layer {
     static bool there(const char* name);
 
    private:
-    std::string dir_, home_;
+    std::filesystem::path dir_, home_;
 };
 
 // While it lives, every positioned read of a file is kept, as (offset,

@@ -11,6 +11,7 @@
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
+#include "system_failures.hpp"
 
 namespace io_test {
 namespace {
@@ -123,8 +124,8 @@ std::int16_t open_status(Unit u, const io::OpenSpec& spec) {
     return code;
 }
 
-int refused_open_directory(const char*) { return -EACCES; }
-long failing_read_directory(int, char*, std::size_t) { return -EIO; }
+int refused_open_directory(const char*) { return system_failure::denied; }
+long failing_read_directory(int, char*, std::size_t) { return system_failure::device; }
 
 // A directory that cannot be read holds no file in another case: the name is
 // taken as it stands.
@@ -175,6 +176,20 @@ TEST_F(Names, EachStatusOnANameInAnotherCase) {
         EXPECT_FALSE(there("d.dat")) << c.what;
         EXPECT_FALSE(there("twin.dat")) << c.what;
         for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    }
+}
+
+// Where drive letters and network names are the system's own (Windows), they
+// are passed on to it as they stand.
+TEST_F(Names, ADriveLetterIsTheSystemsOwnWhereItHasThem) {
+    start();
+    make_disk();
+    os.drives_and_network_names = true;
+    for (const char* name : {"C:D.DAT", "\\\\server\\D.DAT"}) {
+        char path[100];
+        io::FileOnDisk f = io::find_file(name, path);
+        EXPECT_NE(f.lookup, Lookup::refused) << name;
+        EXPECT_EQ(f.why, "") << name;
     }
 }
 

@@ -1,17 +1,16 @@
 // Connecting units to files and devices: the open algorithm with its error
 // numbers, the fall-back of modes, scratch files, close and inquire.
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
+#include "system_failures.hpp"
 
 namespace io_test {
 namespace {
@@ -30,10 +29,7 @@ std::int16_t open_status(Unit u, const io::OpenSpec& spec) {
 
 std::set<std::string> files_here() {
     std::set<std::string> names;
-    DIR* d = opendir(".");
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.insert(e->d_name);
-    closedir(d);
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
     return names;
 }
 
@@ -115,7 +111,7 @@ TEST_F(Open, ErrorNumbers) {
     for (const Case& c : cases) {
         start();
         make("old.dat", "old\r\n");
-        mkdir("sub", 0755);
+        std::filesystem::create_directory("sub");
         EXPECT_EQ(open_status(c.unit, c.spec), c.error) << c.what;
         EXPECT_EQ(err(), "") << c.what;
         end();
@@ -149,11 +145,11 @@ TEST_F(Open, TheSameFileOnTwoUnits) {
     for (const Case& c : cases) {
         start();
         make("a.dat", "");
-        symlink("a.dat", "link.dat");
+        std::filesystem::create_hard_link("a.dat", "link.dat");
         open_status(Unit{10}, {.file = "a.dat"});
         EXPECT_EQ(open_status(c.unit, c.spec), c.error) << c.what;
         end();
-        unlink("link.dat");
+        std::filesystem::remove("link.dat");
     }
     start();
     EXPECT_EQ(open_status(Unit{10}, {.file = "NUL"}), 0);
@@ -197,7 +193,7 @@ TEST_F(Open, NoMoreThanTwentyFileUnits) {
 bool refuse_read = false;
 int refusing_open(const char* path, io::platform::Access a, io::platform::Create c) {
     if (a == io::platform::Access::read_write || (refuse_read && a == io::platform::Access::read))
-        return -EACCES;
+        return system_failure::denied;
     return io::platform::system_calls.open(path, a, c);
 }
 
@@ -250,7 +246,7 @@ TEST_F(Open, UnknownOpensAnExistingFileAsItIs) {
     EXPECT_EQ(contents("u.dat"), "kept\r\n");
 }
 
-int refused_remove(const char*) { return -EACCES; }
+int refused_remove(const char*) { return system_failure::denied; }
 
 TEST_F(Open, Close) {
     struct Case {
@@ -276,7 +272,7 @@ TEST_F(Open, Close) {
         EXPECT_EQ(code, c.error) << c.what;
         end();
         EXPECT_EQ(there("c.dat"), c.kept) << c.what;
-        unlink("c.dat");
+        std::filesystem::remove("c.dat");
     }
     start();
     std::int16_t code = 99;
@@ -302,7 +298,7 @@ TEST_F(Open, AFileOnAStandardDescriptorIsClosedWithIt) {
     open_status(Unit{10}, {.file = "c.dat"});
     io::write(Unit{10}, io::layout(io::chars()), "record");
     io::close(Unit{10});
-    EXPECT_EQ(::fcntl(io::platform::standard_input, F_GETFD), -1);
+    EXPECT_LT(io::platform::system_calls.close(io::platform::standard_input), 0);  // closed already
     if (test_input >= 0) {
         ::dup2(test_input, io::platform::standard_input);
         ::close(test_input);

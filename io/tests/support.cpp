@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "io/detail/console.hpp"
 #include "io/detail/names.hpp"
@@ -75,6 +77,15 @@ void finish() {
     detail::close_everything();
     forget_layer();
     os = platform::system_calls;
+}
+
+std::filesystem::path scratch_directory(const char* prefix) {
+    std::random_device random;
+    for (;;) {
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+        if (std::filesystem::create_directory(dir)) return dir;
+    }
 }
 
 }  // namespace io::testing

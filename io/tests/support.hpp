@@ -2,6 +2,7 @@
 // a console of strings, and program exits that come back as exceptions.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace io::testing {
@@ -28,5 +29,9 @@ Console& start(std::string input = {}, bool terminal = false, int argc = 0, char
 // Ends the test's program as the end of main would (units closed, the
 // console line ended), and puts the real system calls back.
 void finish();
+
+// A new empty directory for a test's files, in the system's directory for
+// temporary files; its name begins with `prefix`.
+std::filesystem::path scratch_directory(const char* prefix);
 
 }  // namespace io::testing

@@ -49,6 +49,7 @@ class ConsoleRules : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(ConsoleRules, Run) {
     const auto& [row, console] = GetParam();
+    if (!harness::console_available(console)) GTEST_SKIP();
     harness::Result got =
         harness::run({.program = PROBE, .args = {row.name}, .input = row.input, .console = console});
     EXPECT_FALSE(got.timed_out);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace harness {
 namespace {
@@ -383,12 +384,22 @@ std::vector<std::string> wrapper_words() {
     return words;
 }
 
+const char* windows_programs() { return std::getenv("TALIX_TEST_WINDOWS_PROGRAMS"); }
+
+// The program of the case, or its Windows build.
+std::string program_of(const Case& c) {
+    const char* dir = windows_programs();
+    if (!dir) return c.program;
+    return std::string(dir) + "/" + fs::path(c.program).filename().string() + ".exe";
+}
+
 pid_t launch(const Case& c, const std::string& dir, const Ends& e, bool root) {
     for (int fd : c.closed)
         if (fd < 0 || fd > 2) case_error("closed descriptor " + std::to_string(fd));
     Launch l;
     std::vector<std::string> wrapper = wrapper_words();
-    const std::string& program = root ? runnable(c.program) : c.program;
+    const std::string wanted = program_of(c);
+    const std::string& program = root ? runnable(wanted) : wanted;
     l.program = wrapper.empty() ? program.c_str() : wrapper[0].c_str();
     for (auto& w : wrapper) l.argv.push_back(w.data());
     l.argv.push_back(const_cast<char*>(program.c_str()));
@@ -541,6 +552,21 @@ int reap(Guard& g) {
 }
 
 }  // namespace
+
+bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
+
+bool drives_refused() { return !windows_programs(); }
+
+bool names_apart(const std::vector<std::string>& names) {
+    if (!windows_programs()) return true;
+    std::set<std::string> folded;
+    for (std::string name : names) {
+        for (char& ch : name)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (!folded.insert(name).second) return false;
+    }
+    return true;
+}
 
 Result run(const Case& c) { return run(c, default_guard); }
 

@@ -61,6 +61,12 @@
 // blanks) are put before the program and its arguments: TALIX_TEST_WRAPPER="valgrind -q" runs
 // every program under valgrind. The first word is looked for in the test process's PATH.
 //
+// When the test process has the environment variable TALIX_TEST_WINDOWS_PROGRAMS, it names the
+// folder of a Windows build's programs: each program is taken from there under its file name with
+// ".exe" added, and is started through a wrapper: TALIX_TEST_WRAPPER="wine" (tests/wine/run-tests
+// sets both). Such a program has no console window that the harness could read: only
+// Console::pipes runs, see `console_available`.
+//
 // A program that cannot be started gives status 127 and a message on `err`. Failures to set up
 // the run itself (scratch directory, pipes, pseudo-terminal, fork) abort the test process with a
 // message on standard error.
@@ -109,6 +115,24 @@ struct Result {
 };
 
 inline constexpr std::chrono::milliseconds default_guard{20000};
+
+// Whether runs on this console show what the program does: a test skips the others.
+bool console_available(Console);
+
+// Whether the programs refuse a name that starts with a drive letter or a network name: a Windows
+// build passes such a name to its system, which has them. A test skips a row that expects the refusal.
+bool drives_refused();
+
+// Whether the system the programs run on can hold files of these names side by side: a Windows
+// build's names ignore case, so two names that differ only in case are one file there. A test
+// skips a row whose files cannot be.
+bool names_apart(const std::vector<std::string>& names);
+template <class Files>
+bool files_apart(const Files& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return names_apart(names);
+}
 
 Result run(const Case&);
 // The same with another hang guard; meant for the harness's own tests.

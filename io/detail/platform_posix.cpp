@@ -1,5 +1,3 @@
-#include "io/detail/platform.hpp"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -10,6 +8,9 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+
+#include "io/detail/platform.hpp"
+#include "io/errors.hpp"
 
 namespace io::platform {
 
@@ -33,6 +34,12 @@ int sys_open(const char* path, Access access, Create create) {
     int fd;
     do fd = ::open(path, flags, 0666);
     while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+// Non-blocking, so that naming a FIFO cannot make the open wait for a writer.
+int sys_open_to_inspect(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
 }
 
@@ -65,6 +72,7 @@ int sys_info(int fd, FileInfo* out) {
     out->inode = st.st_ino;
     out->size = S_ISREG(st.st_mode) ? st.st_size : 0;
     out->directory = S_ISDIR(st.st_mode);
+    out->regular = S_ISREG(st.st_mode);
     return 0;
 }
 
@@ -74,6 +82,7 @@ bool sys_exists(const char* path) {
     struct stat st;
     return ::stat(path, &st) == 0;
 }
+bool sys_writable(const char* path) { return ::access(path, W_OK) == 0; }
 bool sys_is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 void sys_random(void* buf, std::size_t n) {
@@ -89,6 +98,19 @@ void sys_random(void* buf, std::size_t n) {
     }
 }
 
+const char* sys_device_path(Device d) {
+    switch (d) {
+        case Device::serial:
+        case Device::aux:
+            return "/dev/ttyS0";
+        case Device::printer:
+            return "/dev/lp0";
+        case Device::null:
+            break;
+    }
+    return "/dev/null";
+}
+
 // A process started with fd 0, 1 or 2 closed would give that number to the
 // first file it opens, and the console would then read or write that file.
 int sys_start_up() {
@@ -101,7 +123,44 @@ int sys_start_up() {
     }
     return 0;
 }
+void sys_binary_standard_streams() {}  // POSIX streams never translate
 [[noreturn]] void sys_exit(int status) { ::_exit(status); }
+
+std::int16_t sys_open_error(int failure) {
+    switch (-failure) {
+        case ENOENT:
+            return error::file_not_found;
+        case EEXIST:
+            return error::file_exists;
+        case EMFILE:
+        case ENFILE:
+            return error::too_many_open_files;
+        case ENAMETOOLONG:
+        case ENOTDIR:
+        case ELOOP:
+        case EINVAL:
+            return error::bad_file_name;
+        default:
+            return error::access_denied;
+    }
+}
+
+bool sys_open_refused(int failure) {
+    return failure == -EACCES || failure == -EPERM || failure == -EROFS || failure == -EISDIR ||
+           failure == -ETXTBSY;
+}
+
+std::int16_t sys_write_error(long failure) {
+    if (failure == -ENOSPC || failure == -EDQUOT || failure == -EFBIG || failure == 0)
+        return error::disk_full;
+    return error::write_refused;
+}
+
+bool sys_remove_refused(int failure) {
+    return failure == -EACCES || failure == -EPERM || failure == -EBUSY || failure == -EROFS;
+}
+
+const char* sys_failure_text(int failure) { return std::strerror(-failure); }
 
 int sys_open_directory(const char* path) {
     int fd;
@@ -131,9 +190,32 @@ long sys_read_directory(int fd, char* buf, std::size_t n) {
 }  // namespace
 
 const Calls system_calls = {
-    sys_open,     sys_read,  sys_write,          sys_pread,          sys_pwrite,      sys_truncate,
-    sys_info,     sys_close, sys_remove,         sys_exists,         sys_is_terminal, sys_random,
-    sys_start_up, sys_exit,  sys_open_directory, sys_read_directory,
+    .open = sys_open,
+    .open_to_inspect = sys_open_to_inspect,
+    .read = sys_read,
+    .write = sys_write,
+    .pread = sys_pread,
+    .pwrite = sys_pwrite,
+    .truncate = sys_truncate,
+    .info = sys_info,
+    .close = sys_close,
+    .remove = sys_remove,
+    .exists = sys_exists,
+    .writable = sys_writable,
+    .is_terminal = sys_is_terminal,
+    .random = sys_random,
+    .device_path = sys_device_path,
+    .drives_and_network_names = false,
+    .start_up = sys_start_up,
+    .binary_standard_streams = sys_binary_standard_streams,
+    .exit = sys_exit,
+    .open_directory = sys_open_directory,
+    .read_directory = sys_read_directory,
+    .open_error = sys_open_error,
+    .open_refused = sys_open_refused,
+    .write_error = sys_write_error,
+    .remove_refused = sys_remove_refused,
+    .failure_text = sys_failure_text,
 };
 
 Calls os = system_calls;

@@ -1,0 +1,343 @@
+// The platform table on Windows: Win32 calls on the handles behind the C
+// runtime's file descriptors, so that the layer's fds 0, 1 and 2 are the
+// standard handles and every other fd is a handle of ours. Nothing is read
+// or written through the C runtime, which would translate line ends.
+#include <windows.h>
+// after windows.h, which it needs
+#include <bcrypt.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/detail/platform.hpp"
+#include "io/errors.hpp"
+
+namespace io::platform {
+
+namespace {
+
+// One call moves at most this much, so that a count fits a DWORD.
+constexpr DWORD max_transfer = 1 << 20;
+// Not in every SDK's headers.
+constexpr DWORD error_disk_quota_exceeded = 1295;
+
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+int failure() { return -static_cast<int>(::GetLastError()); }
+
+DWORD clamp(std::size_t n) { return n < max_transfer ? static_cast<DWORD>(n) : max_transfer; }
+
+OVERLAPPED at(std::int64_t offset) {
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xffffffffu);
+    o.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return o;
+}
+
+// Other programs may read, write and delete the file meanwhile, as on
+// POSIX; the sharing keywords are not enforced.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int fd_of(HANDLE h) {
+    if (h == INVALID_HANDLE_VALUE) return failure();
+    int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(h), 0);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        return -ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return fd;
+}
+
+int sys_open(const char* path, Access access, Create create) {
+    DWORD rights = access == Access::read    ? GENERIC_READ
+                   : access == Access::write ? GENERIC_WRITE
+                                             : GENERIC_READ | GENERIC_WRITE;
+    DWORD how = create == Create::must_exist       ? OPEN_EXISTING
+                : create == Create::must_not_exist ? CREATE_NEW
+                                                   : OPEN_ALWAYS;
+    return fd_of(::CreateFileA(path, rights, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A directory opens too (backup semantics), so that the inspector can say
+// what it is rather than that access was denied.
+int sys_open_to_inspect(const char* path) {
+    return fd_of(::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// The end of a pipe and the end of a file read at an offset are failures
+// to Win32; to the layer they are the end of the input.
+long read_result(BOOL ok, DWORD got) {
+    if (ok) return static_cast<long>(got);
+    DWORD e = ::GetLastError();
+    if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;
+    return -static_cast<long>(e);
+}
+
+long sys_read(int fd, void* buf, std::size_t n) {
+    DWORD got = 0;
+    BOOL ok = ::ReadFile(handle_of(fd), buf, clamp(n), &got, nullptr);
+    return read_result(ok, got);
+}
+
+long sys_write(int fd, const void* buf, std::size_t n) {
+    DWORD done = 0;
+    if (!::WriteFile(handle_of(fd), buf, clamp(n), &done, nullptr)) return failure();
+    return static_cast<long>(done);
+}
+
+long sys_pread(int fd, void* buf, std::size_t n, std::int64_t offset) {
+    OVERLAPPED o = at(offset);
+    DWORD got = 0;
+    BOOL ok = ::ReadFile(handle_of(fd), buf, clamp(n), &got, &o);
+    return read_result(ok, got);
+}
+
+long sys_pwrite(int fd, const void* buf, std::size_t n, std::int64_t offset) {
+    OVERLAPPED o = at(offset);
+    DWORD done = 0;
+    if (!::WriteFile(handle_of(fd), buf, clamp(n), &done, &o)) return failure();
+    return static_cast<long>(done);
+}
+
+int sys_truncate(int fd, std::int64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return ::SetFileInformationByHandle(handle_of(fd), FileEndOfFileInfo, &end, sizeof end) ? 0 : failure();
+}
+
+// A disk file is known by its volume and file index, whatever name opened
+// it. Anything else (a console, a pipe, a device) is no disk file: each of
+// its handles counts as a file of its own.
+int sys_info(int fd, FileInfo* out) {
+    HANDLE h = handle_of(fd);
+    *out = FileInfo{};
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+        out->inode = reinterpret_cast<std::uintptr_t>(h);
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION i;
+    if (!::GetFileInformationByHandle(h, &i)) return failure();
+    out->device = i.dwVolumeSerialNumber;
+    out->inode = (static_cast<std::uint64_t>(i.nFileIndexHigh) << 32) | i.nFileIndexLow;
+    out->directory = (i.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    out->regular = !out->directory;
+    if (out->regular) out->size = (static_cast<std::int64_t>(i.nFileSizeHigh) << 32) | i.nFileSizeLow;
+    return 0;
+}
+
+int sys_close(int fd) { return ::_close(fd) == 0 ? 0 : -ERROR_INVALID_HANDLE; }
+int sys_remove(const char* path) { return ::DeleteFileA(path) ? 0 : failure(); }
+bool sys_exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool sys_writable(const char* path) {
+    HANDLE h =
+        ::CreateFileA(path, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+// A console window is a terminal; the null device, also a character
+// device, is not.
+bool sys_is_terminal(int fd) {
+    HANDLE h = handle_of(fd);
+    DWORD mode;
+    return ::GetFileType(h) == FILE_TYPE_CHAR && ::GetConsoleMode(h, &mode);
+}
+
+void sys_random(void* buf, std::size_t n) {
+    // On failure the bytes stay as they are: callers retry with a new name if one is taken.
+    ::BCryptGenRandom(nullptr, static_cast<PUCHAR>(buf), static_cast<ULONG>(n),
+                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+}
+
+const char* sys_device_path(Device d) {
+    switch (d) {
+        case Device::serial:
+            return "COM1";
+        case Device::printer:
+            return "PRN";
+        case Device::aux:
+            return "AUX";
+        case Device::null:
+            break;
+    }
+    return "NUL";
+}
+
+// The layer writes its own CR LF: the C runtime must not add a CR to each
+// LF of what still goes through it.
+void sys_binary_standard_streams() {
+    for (int fd : {standard_input, standard_output, standard_error}) ::_setmode(fd, _O_BINARY);
+}
+
+// A process started without a standard handle would give that number to
+// the first file it opens, and the console would then read or write that
+// file: the null device takes its place. A drive without a disk is a failed
+// open, not a dialogue box. A write to a pipe whose reader has gone fails
+// without a signal on Windows.
+int sys_start_up() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (int fd : {standard_input, standard_output, standard_error}) {
+        if (::_get_osfhandle(fd) >= 0) continue;
+        int null = ::_open("NUL", fd == standard_input ? _O_RDONLY : _O_WRONLY);
+        if (null < 0) return -ERROR_FILE_NOT_FOUND;
+        if (null != fd) {
+            int moved = ::_dup2(null, fd);
+            ::_close(null);
+            if (moved < 0) return -ERROR_INVALID_HANDLE;
+        }
+    }
+    sys_binary_standard_streams();
+    return 0;
+}
+
+[[noreturn]] void sys_exit(int status) { ::_exit(status); }
+
+std::int16_t sys_open_error(int failure) {
+    switch (-failure) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return error::file_not_found;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return error::file_exists;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return error::too_many_open_files;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_DIRECTORY:
+            return error::bad_file_name;
+        default:
+            return error::access_denied;
+    }
+}
+
+bool sys_open_refused(int failure) {
+    switch (-failure) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::int16_t sys_write_error(long failure) {
+    switch (-failure) {
+        case 0:
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case error_disk_quota_exceeded:
+        case ERROR_FILE_TOO_LARGE:
+            return error::disk_full;
+        default:
+            return error::write_refused;
+    }
+}
+
+bool sys_remove_refused(int failure) { return sys_open_refused(failure); }
+
+// In the C runtime's words for the nearest errno value, so that the
+// inspector's reports read as they do on POSIX.
+const char* sys_failure_text(int failure) {
+    switch (-failure) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return std::strerror(ENOENT);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::strerror(EACCES);
+        case ERROR_WRITE_PROTECT:
+            return std::strerror(EROFS);
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return std::strerror(EMFILE);
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return std::strerror(EINVAL);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return std::strerror(ENAMETOOLONG);
+        default:
+            return std::strerror(EIO);
+    }
+}
+
+// A directory is read through a handle of its own (backup semantics open
+// it). Its names come in UTF-16 and are given in the ANSI code page, which
+// the layer's names are in. A read asks for no more records than `buf`
+// holds: each record is longer than the name it gives.
+int sys_open_directory(const char* path) {
+    return fd_of(::CreateFileA(path, FILE_LIST_DIRECTORY, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+long sys_read_directory(int fd, char* buf, std::size_t n) {
+    alignas(LONGLONG) static unsigned char records[8192];
+    DWORD size = static_cast<DWORD>(n < sizeof records ? n : sizeof records);
+    if (!::GetFileInformationByHandleEx(handle_of(fd), FileIdBothDirectoryInfo, records, size)) {
+        DWORD e = ::GetLastError();
+        return e == ERROR_NO_MORE_FILES ? 0 : -static_cast<long>(e);
+    }
+    std::size_t used = 0;
+    for (DWORD at = 0;;) {
+        const auto* r = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(records + at);
+        int length =
+            ::WideCharToMultiByte(CP_ACP, 0, r->FileName, static_cast<int>(r->FileNameLength / sizeof(WCHAR)),
+                                  buf + used, static_cast<int>(n - used - 1), nullptr, nullptr);
+        if (length > 0) {
+            buf[used + static_cast<std::size_t>(length)] = '\0';
+            used += static_cast<std::size_t>(length) + 1;
+        }
+        if (r->NextEntryOffset == 0) break;
+        at += r->NextEntryOffset;
+    }
+    return static_cast<long>(used);
+}
+
+}  // namespace
+
+const Calls system_calls = {
+    .open = sys_open,
+    .open_to_inspect = sys_open_to_inspect,
+    .read = sys_read,
+    .write = sys_write,
+    .pread = sys_pread,
+    .pwrite = sys_pwrite,
+    .truncate = sys_truncate,
+    .info = sys_info,
+    .close = sys_close,
+    .remove = sys_remove,
+    .exists = sys_exists,
+    .writable = sys_writable,
+    .is_terminal = sys_is_terminal,
+    .random = sys_random,
+    .device_path = sys_device_path,
+    .drives_and_network_names = true,
+    .start_up = sys_start_up,
+    .binary_standard_streams = sys_binary_standard_streams,
+    .exit = sys_exit,
+    .open_directory = sys_open_directory,
+    .read_directory = sys_read_directory,
+    .open_error = sys_open_error,
+    .open_refused = sys_open_refused,
+    .write_error = sys_write_error,
+    .remove_refused = sys_remove_refused,
+    .failure_text = sys_failure_text,
+};
+
+Calls os = system_calls;
+
+}  // namespace io::platform
