@@ -15,8 +15,8 @@ namespace io::detail {
 
 struct Resolution {
     Lookup lookup;
-    std::size_t length = 0;   // of the path, which `into` holds ended by a NUL
-    std::string_view why{};   // ambiguous and refused: the message for a report
+    std::size_t length = 0;  // of the path, which `into` holds ended by a NUL
+    std::string_view why{};  // ambiguous and refused: the message for a report
 };
 
 // `name` as the layer takes it (given_name); `directory` is put before a
