@@ -65,6 +65,20 @@ void settle(std::int16_t e) {
     if (e) console_output_lost(e);
 }
 
+// Ends the line the console shows, unless it has ended already.
+void end_line(Console& c, Carriage& state) {
+    if (state.line_open) settle(put(c.stdout_stream, line_end));
+    state.line_open = false;
+}
+
+// The next line of console input, once what was written before it is out.
+std::int16_t next_line(Console& c, std::span<char> into, Line& line) {
+    settle(flush(c.stdout_stream));
+    // A terminal's end of input holds for one read only: the user may type on.
+    if (c.in_terminal) c.stdin_stream.at_eof = false;
+    return read_line(c.stdin_stream, into, line);
+}
+
 }  // namespace
 
 void start_console() {
@@ -85,15 +99,13 @@ bool output_line_open() { return the_console().out.line_open; }
 
 void end_output_line() {
     Console& c = the_console();
-    if (c.out.line_open) settle(put(c.stdout_stream, line_end));
-    c.out.line_open = false;
+    end_line(c, c.out);
     settle(flush(c.stdout_stream));
 }
 
 void begin_own_line() {
     Console& c = the_console();
-    if (c.out.line_open) settle(put(c.stdout_stream, line_end));
-    c.out.line_open = false;
+    end_line(c, c.out);
     c.out.non_advancing = false;
 }
 
@@ -143,12 +155,9 @@ std::int16_t console_record_made() {
 
 bool console_line(std::span<char> into, std::int32_t& length) {
     Console& c = the_console();
-    settle(flush(c.stdout_stream));
-    // A terminal's end of input holds for one read only: the user may type on.
-    if (c.in_terminal) c.stdin_stream.at_eof = false;
     Line line;
     length = 0;
-    if (read_line(c.stdin_stream, into, line) || !line.any) return false;
+    if (next_line(c, into, line) || !line.any) return false;
     length = line.kept;
     return true;
 }
@@ -160,11 +169,9 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (state.line_open && !state.non_advancing) settle(put(c.stdout_stream, line_end));
     state.non_advancing = false;
 
-    settle(flush(c.stdout_stream));
-    if (c.in_terminal) c.stdin_stream.at_eof = false;
     Line line;
     length = 0;
-    if (std::int16_t e = read_line(c.stdin_stream, record.first(console_record_length), line)) return e;
+    if (std::int16_t e = next_line(c, record.first(console_record_length), line)) return e;
     if (!line.any) return error::end_of_file;
     std::int32_t kept = line.kept;
     char last = line.last;
@@ -190,9 +197,7 @@ void flush_console() {
 
 void close_console() {
     Console& c = the_console();
-    Carriage& state = c.last == Direction::output ? c.out : input_carriage();
-    if (state.line_open) settle(put(c.stdout_stream, line_end));
-    state.line_open = false;
+    end_line(c, c.last == Direction::output ? c.out : input_carriage());
     settle(flush(c.stdout_stream));
 }
 

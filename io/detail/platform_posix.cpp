@@ -16,6 +16,16 @@ namespace io::platform {
 
 namespace {
 
+// A call interrupted by a signal is made again; a failure is given as
+// its negative errno.
+template <class F>
+long retrying(F call) {
+    long n;
+    do n = call();
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -errno : n;
+}
+
 int sys_open(const char* path, Access access, Create create) {
     int flags = O_CLOEXEC;
     switch (access) {
@@ -31,24 +41,13 @@ int sys_open(const char* path, Access access, Create create) {
     }
     if (create == Create::must_not_exist) flags |= O_CREAT | O_EXCL;
     if (create == Create::either) flags |= O_CREAT;
-    int fd;
-    do fd = ::open(path, flags, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd < 0 ? -errno : fd;
+    return static_cast<int>(retrying([&] { return ::open(path, flags, 0666); }));
 }
 
 // Non-blocking, so that naming a FIFO cannot make the open wait for a writer.
 int sys_open_to_inspect(const char* path) {
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
-}
-
-template <class F>
-long retrying(F call) {
-    long n;
-    do n = call();
-    while (n < 0 && errno == EINTR);
-    return n < 0 ? -errno : n;
 }
 
 long sys_read(int fd, void* buf, std::size_t n) {
@@ -163,10 +162,7 @@ bool sys_remove_refused(int failure) {
 const char* sys_failure_text(int failure) { return std::strerror(-failure); }
 
 int sys_open_directory(const char* path) {
-    int fd;
-    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd < 0 ? -errno : fd;
+    return static_cast<int>(retrying([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
 }
 
 // The kernel's records are longer than the names they carry, so the names
