@@ -51,6 +51,8 @@ std::string example_save_file() {
 
 const std::string example_line9 = " ABCDEF POOL.SAV       DAT  20    10   100";
 const std::string old_save = "an old save file";
+const std::string other_save = "another old save file";
+const std::string third_save = "a third old save file";
 const std::string blank_dpath(30, ' ');
 const std::string trace = blank_dpath + "\r\n%MINIT-D-mlen=   1000";
 const std::string question = "\r\n\r\n%MEMTES-W-Memory save file \"POOL.SAV      \" already exists.\r\n" +
@@ -127,6 +129,8 @@ Row refused(const std::string& name, const std::string& line9, const std::string
 std::vector<Row> rows() {
     const std::string file_name_question = "File name missing or blank - please enter file name\r\nUNIT 20? ";
     const std::string saved_trace = "SAVE\\" + std::string(25, ' ') + "\r\n%MINIT-D-mlen=   1000";
+    const std::string right_dpath_trace = std::string(25, ' ') + "SAVE\\\r\n%MINIT-D-mlen=   1000";
+    const std::string several_in_case = "invalid file name: several files differ from it only in case";
     const std::string inner = trace +
                               "\r\n\r\n%MEMTES-W-Memory save file \"POOL SAV      \" already exists.\r\n" +
                               std::string(10, ' ') + "Do you want to proceed (y/n)? ";
@@ -151,6 +155,23 @@ std::vector<Row> rows() {
          .input = "y\r\n", .out = asked + file_name_question, .pipe_out = asked + "\r\n" + file_name_question,
          .err = report(6501, "WRITE(", "end of file encountered"), .status = 1,
          .after = {{"pool.sav", old_save}, {"Pool.Sav", old_save}}},
+        // Two old files, one of the name given: deleting it would leave the name
+        // to the other, which would then refuse the new save file. The delete
+        // is refused; both stay.
+        {.name = "answer_y_old_files_in_two_cases",
+         .files = {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}, {"pool.sav", other_save}},
+         .input = "y\r\n", .out = asked, .err = report(6412, "CLOSE(POOL.SAV", several_in_case), .status = 1,
+         .after = {{"POOL.SAV", old_save}, {"pool.sav", other_save}}},
+        // dpath ends in column 30, so the save file's name is "SAVE\POOL.SAV": a
+        // file of that very name, and POOL.SAV in save/. The old file in the
+        // current directory asks the question.
+        {.name = "answer_y_literal_name_and_directory",
+         .files = {{"TALIX.PAR", par_with_dpath(std::string(25, ' ') + "SAVE\\")}, {"POOL.SAV", old_save},
+                   {"SAVE\\POOL.SAV", other_save}, {"save/", ""}, {"save/POOL.SAV", third_save}},
+         .input = "y\r\n", .out = right_dpath_trace + question,
+         .err = report(6412, "CLOSE(SAVE\\POOL.SAV", several_in_case), .status = 1,
+         .after = {{"POOL.SAV", old_save}, {"SAVE\\POOL.SAV", other_save}, {"save/", ""},
+                   {"save/POOL.SAV", third_save}}},
         // "SAVE\" and 25 blanks before the name: the directory save/.
         {.name = "dpath_names_a_directory", .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"save/", ""}},
          .out = saved_trace + stop_on_open_line, .after = {{"save/", ""}, {"save/POOL.SAV", example_save_file()}}},

@@ -1,6 +1,7 @@
 #include "io/detail/close.hpp"
 
 #include "io/detail/console.hpp"
+#include "io/detail/disk_names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/statement.hpp"
@@ -69,6 +70,14 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
     if (c == &console_connection()) {
         end_output_line();
         return conclude(st, 0);
+    }
+    // A file deleted by a name that others share in another case would leave
+    // the name to one of them, and a file made anew under it could not be
+    // made: the delete is refused and removes nothing. A scratch file is the
+    // layer's own and goes as it came.
+    if (status == CloseStatus::remove && c->target == Target::file && !c->settings.scratch) {
+        st.why = shared_name(c->name.view(), c->path.view());
+        if (!st.why.empty()) return conclude(st, error::bad_file_name);
     }
     return conclude(st, close_connection(*c, status, spec.status.given));
 }

@@ -59,7 +59,45 @@ Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end) {
     return Lookup::found;
 }
 
+// Whether the directory `path` holds more than one entry equal to `part` in
+// any case. An unreadable directory holds none: the name is taken as it stands.
+bool several_entries(const char* path, std::string_view part) {
+    int handle = os.open_directory(path);
+    if (handle < 0) return false;
+    int found = 0;
+    long n;
+    while (found < 2 && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
+        found += entries_in_any_case(part, {entries, static_cast<std::size_t>(n)});
+    os.close(handle);
+    return found > 1;
+}
+
+// Whether the name read with its '\' as separators, and the blanks around its
+// parts dropped, leads to an existing file too.
+bool second_reading_exists(std::string_view name) {
+    char path[max_name_length + 1];
+    std::size_t end = normalized(name, path);
+    if (std::string_view{path, end} == name) return false;
+    path[end] = '\0';
+    return find_parts(path, 0, end) != Lookup::absent;
+}
+
 }  // namespace
+
+std::string_view shared_name(std::string_view name, std::string_view path) {
+    // The name as given exists as given only when it was found as it stands.
+    if (path == name && second_reading_exists(name)) return several_in_case;
+    std::size_t slash = path.rfind('/');
+    std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (part.size() > max_name_length) return {};
+    char directory[max_name_length + 1] = ".";
+    if (slash != std::string_view::npos) {
+        std::size_t n = std::max<std::size_t>(slash, 1);  // "/x" lies in "/"
+        std::copy_n(path.data(), n, directory);
+        directory[n] = '\0';
+    }
+    return several_entries(directory, part) ? several_in_case : std::string_view{};
+}
 
 Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory) {
     if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};

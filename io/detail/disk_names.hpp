@@ -24,4 +24,11 @@ struct Resolution {
 // name.size() + 2 bytes.
 Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory = {});
 
+// Why removing `path`, the file found for `name`, could leave the name meaning
+// another file, so that a file made anew under it could not be made: another
+// entry of its directory equal to it in another case, or a second reading of
+// the name (a literal '\' against a directory part). Empty when the name means
+// this one file. Costs one read of the file's directory.
+std::string_view shared_name(std::string_view name, std::string_view path);
+
 }  // namespace io::detail

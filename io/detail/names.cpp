@@ -113,6 +113,16 @@ void match_entries(std::string_view part, std::string_view names, Match& m) {
     }
 }
 
+int entries_in_any_case(std::string_view part, std::string_view names) {
+    int n = 0;
+    for (std::size_t at = 0; at < names.size();) {
+        std::size_t end = std::min(names.find('\0', at), names.size());
+        n += same_name(names.substr(at, end - at), part);
+        at = end + 1;
+    }
+    return n;
+}
+
 void keep_arguments(int argc, char** argv) { arguments = {argc, argv, 0}; }
 
 std::int16_t file_name_for(std::int32_t unit, Name& name) {

@@ -52,6 +52,8 @@ struct Match {
 };
 // Adds the entries in `names`, each ended by a NUL, to what `m` has met.
 void match_entries(std::string_view part, std::string_view names, Match& m);
+// How many of the entries in `names` equal `part` in any case, itself included.
+int entries_in_any_case(std::string_view part, std::string_view names);
 
 void keep_arguments(int argc, char** argv);
 

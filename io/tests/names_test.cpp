@@ -4,6 +4,7 @@
 // statement that takes a name.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -228,6 +229,85 @@ TEST_F(Names, OneFileUnderNamesInTwoCases) {
     ASSERT_EQ(open_status(Unit{12}, {.file = "data\\pool.SAV", .status = "OLD"}), 0);
     io::close(Unit{12}, {.status = io::CloseStatus::remove});
     EXPECT_FALSE(there("Data/pool.sav"));
+}
+
+// A delete acts only on a name that means one file: deleting one of several
+// would leave the name to another, and the file made anew under it could not
+// be made.
+TEST_F(Names, ADeleteActsOnlyOnANameThatMeansOneFile) {
+    struct Case {
+        const char* name;
+        std::int16_t error;
+        const char* gone;  // the file deleted, if any
+    } const cases[] = {
+        {"D.DAT", 0, "D.DAT"},
+        {"d.dat", 0, "D.DAT"},
+        {"Data\\POOL.SAV", 0, "Data/pool.sav"},  // the literal file below is another name
+        {"Twin.dat", error::bad_file_name, nullptr},
+        {"TWIN.DAT", error::bad_file_name, nullptr},
+        {"DATA\\pool.sav", error::bad_file_name, nullptr},  // a file of that very name, and Data/pool.sav
+        {"\xC9.DAT", 0, "\xC9.DAT"},  // no case in a code page's letters: "\xE9.DAT" is another name
+    };
+    const char* files[] = {"D.DAT",          "Twin.dat", "TWIN.DAT", "Data/pool.sav",
+                           "DATA\\pool.sav", "\xC9.DAT", "\xE9.DAT"};
+    for (const Case& c : cases) {
+        start();
+        make_disk();
+        make("DATA\\pool.sav", "");
+        make("\xE9.DAT", "");
+        ASSERT_EQ(open_status(Unit{10}, {.file = c.name, .status = "OLD"}), 0) << c.name;
+        directory_reads = 0;
+        os.open_directory = counting_open_directory;
+        std::int16_t code = 99;
+        io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+        EXPECT_EQ(code, c.error) << c.name;
+        EXPECT_EQ(directory_reads, 1) << c.name;
+        for (const char* f : files)
+            EXPECT_EQ(there(f), c.gone == nullptr || f != std::string(c.gone)) << c.name << ": " << f;
+        if (c.error) {
+            // The unit stays connected; at the end its file is closed and kept.
+            EXPECT_EQ(open_status(Unit{11}, {.file = c.name, .status = "OLD"}), error::already_connected)
+                << c.name;
+        }
+        end();
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+    }
+
+    // A close that keeps its file reads no directory. A scratch file is the
+    // layer's own: it goes, whatever shares its name in another case.
+    start();
+    make_disk();
+    ASSERT_EQ(open_status(Unit{10}, {.file = "Twin.dat", .status = "OLD"}), 0);
+    ASSERT_EQ(open_status(Unit{12}, {.status = io::OpenStatus::scratch}), 0);
+    std::string scratch;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().starts_with("ZZ")) scratch = e.path().filename().string();
+    ASSERT_FALSE(scratch.empty());
+    std::string twin = scratch;
+    for (char& ch : twin) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    make(twin.c_str(), "");
+    os.open_directory = counting_open_directory;
+    directory_reads = 0;
+    io::close(Unit{10});
+    io::close(Unit{12});
+    EXPECT_EQ(directory_reads, 0);
+    EXPECT_TRUE(there("Twin.dat"));
+    EXPECT_FALSE(there(scratch.c_str()));
+    EXPECT_TRUE(there(twin.c_str()));
+}
+
+TEST_F(Names, ARefusedDeleteIsReportedWithTheReason) {
+    start();
+    make_disk();
+    ASSERT_EQ(open_status(Unit{10}, {.file = "Twin.dat", .status = "OLD"}), 0);
+    EXPECT_EQ(exit_of([&] { io::close(Unit{10}, {.status = io::CloseStatus::remove}); }), 1);
+    EXPECT_EQ(
+        err(),
+        "\r\nrun-time error F6412: CLOSE(Twin.dat)\r\n- invalid file name: several files differ from it only "
+        "in case\r\n");
+    end();
+    EXPECT_TRUE(there("Twin.dat"));
+    EXPECT_TRUE(there("TWIN.DAT"));
 }
 
 TEST_F(Names, Inquire) {

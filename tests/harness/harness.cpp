@@ -561,6 +561,8 @@ bool names_apart(const std::vector<std::string>& names) {
     if (!windows_programs()) return true;
     std::set<std::string> folded;
     for (std::string name : names) {
+        // A backslash separates directories there: no file has one in its name.
+        if (name.find('\\') != std::string::npos) return false;
         for (char& ch : name)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
         if (!folded.insert(name).second) return false;

@@ -124,8 +124,8 @@ bool console_available(Console);
 bool drives_refused();
 
 // Whether the system the programs run on can hold files of these names side by side: a Windows
-// build's names ignore case, so two names that differ only in case are one file there. A test
-// skips a row whose files cannot be.
+// build's names ignore case, so two names that differ only in case are one file there, and a
+// backslash in a name separates directories. A test skips a row whose files cannot be.
 bool names_apart(const std::vector<std::string>& names);
 template <class Files>
 bool files_apart(const Files& files) {
