@@ -13,7 +13,9 @@
 #include <string>
 
 #include "io/detail/platform.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

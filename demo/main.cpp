@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "demo/pages.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

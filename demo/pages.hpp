@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/chars.hpp"
+#include <talix/io/chars.hpp>
+
+namespace io = talix::io;
 
 namespace demo {
 

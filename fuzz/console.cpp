@@ -11,7 +11,9 @@
 #include <string>
 
 #include "fuzz/fuzz.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -21,8 +21,10 @@
 
 #include "fuzz/fuzz.hpp"
 #include "io/detail/shapes.hpp"
-#include "io/errors.hpp"
-#include "io/io.hpp"
+#include <talix/io/errors.hpp>
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "fuzz/fuzz.hpp"
-#include "io/errors.hpp"
-#include "io/io.hpp"
+#include <talix/io/errors.hpp>
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -15,7 +15,9 @@
 
 #include "fuzz/fuzz.hpp"
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
+
+namespace io = talix::io;
 
 namespace fuzz {
 

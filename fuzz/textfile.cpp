@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "inspect/output.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace inspect {
 

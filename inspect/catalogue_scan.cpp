@@ -4,8 +4,10 @@
 
 #include "inspect/read_only_file.hpp"
 #include "io/detail/platform.hpp"
-#include "io/io.hpp"
-#include "io/words.hpp"
+#include <talix/io/io.hpp>
+#include <talix/io/words.hpp>
+
+namespace io = talix::io;
 
 namespace inspect {
 

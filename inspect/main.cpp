@@ -9,6 +9,8 @@
 #include "inspect/pool_report.hpp"
 #include "io/detail/platform.hpp"
 
+namespace io = talix::io;
+
 namespace {
 
 constexpr int usage_error = 2;

@@ -6,7 +6,9 @@
 
 #include "demo/pages.hpp"
 #include "inspect/read_only_file.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace inspect {
 

@@ -1,8 +1,10 @@
 #include "inspect/read_only_file.hpp"
 
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
-#include "io/io.hpp"
+#include <talix/io/errors.hpp>
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace inspect {
 

@@ -1,7 +1,9 @@
 // The console records of memtes.
 #pragma once
 
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace memtes {
 

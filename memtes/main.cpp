@@ -3,11 +3,13 @@
 // save file, asking first when that file exists already.
 #include <cstdint>
 
-#include "io/io.hpp"
 #include "memtes/dialogue.hpp"
 #include "memtes/parameters.hpp"
 #include "memtes/savefile.hpp"
 #include "pool/pool.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 using namespace memtes;
 

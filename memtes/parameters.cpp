@@ -2,6 +2,8 @@
 
 #include "pool/layout.hpp"
 
+namespace io = talix::io;
+
 namespace memtes {
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace memtes {
 

@@ -1,6 +1,8 @@
 #include "memtes/savefile.hpp"
 
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 io::Chars<30> dpath;
 

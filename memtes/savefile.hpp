@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/chars.hpp"
+#include <talix/io/chars.hpp>
+
+namespace io = talix::io;
 
 // Put before every file name that MOPEN opens, all 30 columns of it. The
 // program sets it before its first MOPEN.

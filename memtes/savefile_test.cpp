@@ -10,6 +10,8 @@
 
 #include "support.hpp"
 
+namespace io = talix::io;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <span>
 
-#include "io/words.hpp"
+#include <talix/io/words.hpp>
+
+namespace io = talix::io;
 
 namespace pool {
 

@@ -1,6 +1,8 @@
 // Laying out an empty pool.
-#include "io/io.hpp"
 #include "pool/access.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 using namespace pool;
 using namespace pool::detail;

@@ -1,5 +1,7 @@
 #include "restore/catalogue.hpp"
 
+namespace io = talix::io;
+
 namespace catalogue {
 
 namespace {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
-#include "io/io.hpp"
 #include "restore/catalogue_format.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace catalogue {
 

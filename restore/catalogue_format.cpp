@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "io/words.hpp"
+#include <talix/io/words.hpp>
+
+namespace io = talix::io;
 
 namespace catalogue {
 

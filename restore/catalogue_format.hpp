@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/chars.hpp"
+#include <talix/io/chars.hpp>
+
+namespace io = talix::io;
 
 namespace catalogue {
 

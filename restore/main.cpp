@@ -1,7 +1,9 @@
 // restore: brings the flagged-record counts of the catalogue "TALIX.DRC" back
 // in line with the data files, one logical file per answer.
-#include "io/io.hpp"
 #include "restore/catalogue.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "harness.hpp"
-#include "io/errors.hpp"
 #include "restore/fixture.hpp"
+#include <talix/io/errors.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/io.hpp"
-#include "io/words.hpp"
+#include <talix/io/io.hpp>
+#include <talix/io/words.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

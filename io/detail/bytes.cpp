@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "io/words.hpp"
+#include <talix/io/words.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int32_t byte_length(const Out& v) {
     switch (v.kind) {
@@ -78,4 +78,4 @@ bool unpack(std::span<const char> record, std::span<const In> values) {
     return true;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

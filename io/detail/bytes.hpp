@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "io/values.hpp"
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int32_t byte_length(const Out&);
 
@@ -22,4 +22,4 @@ bool unpack(std::span<const char> record, std::span<const In> values);
 void store(const Out&, char* to);
 void load(const In&, const char* from);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -6,7 +6,7 @@
 #include "io/detail/settings.hpp"
 #include "io/detail/statement.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -82,4 +82,4 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
     return conclude(st, close_connection(*c, status, spec.status.given));
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,7 +5,7 @@
 
 #include "io/detail/units.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t close_connection(Connection&, CloseStatus, bool status_given);
 
@@ -14,4 +14,4 @@ std::int16_t close_connection(Connection&, CloseStatus, bool status_given);
 // file in `failed`; the other units are closed all the same.
 std::int16_t close_all_units(Name& failed);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -8,7 +8,7 @@
 #include "io/detail/open.hpp"
 #include "io/detail/statement.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 inline bool formatted_form(const Form& f) { return f.kind != Form::Kind::unformatted; }
 
@@ -34,4 +34,4 @@ inline bool formatted_form(const Form& f) { return f.kind != Form::Kind::unforma
     return 0;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,9 +5,9 @@
 
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -201,4 +201,4 @@ void close_console() {
     settle(flush(c.stdout_stream));
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

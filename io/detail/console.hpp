@@ -9,7 +9,7 @@
 
 #include "io/detail/stream.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 inline constexpr std::int32_t console_record_length = 132;
 inline constexpr std::string_view line_end = "\r\n";
@@ -65,4 +65,4 @@ void flush_console();
 // At program exit: ends an open line of the direction last used.
 void close_console();
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

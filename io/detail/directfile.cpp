@@ -5,9 +5,9 @@
 
 #include "io/detail/bytes.hpp"
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -180,4 +180,4 @@ std::int16_t search_direct(Connection& c, std::int32_t first, std::int32_t last,
     return 0;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

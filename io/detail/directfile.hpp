@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "io/detail/units.hpp"
-#include "io/values.hpp"
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 // The record number a statement works on: the given one, or the next.
 std::int16_t position_record(Connection&, const std::int32_t* given, std::int64_t& rec);
@@ -37,4 +37,4 @@ std::int16_t read_direct(Connection&, std::int64_t rec, std::span<const In> valu
 std::int16_t search_direct(Connection&, std::int32_t first, std::int32_t last, std::int32_t key_at,
                            std::string_view key, std::span<char> into, std::int32_t& found);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,7 +5,7 @@
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -117,4 +117,4 @@ Resolution resolve(std::string_view name, std::span<char> into, std::string_view
     return {found, end, found == Lookup::ambiguous ? several_in_case : std::string_view{}};
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 struct Resolution {
     Lookup lookup;
@@ -31,4 +31,4 @@ Resolution resolve(std::string_view name, std::span<char> into, std::string_view
 // this one file. Costs one read of the file's directory.
 std::string_view shared_name(std::string_view name, std::string_view path);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 void edit_integer(std::span<char> field, std::int32_t value) {
     char digits[12];
@@ -119,4 +119,4 @@ void read_chars(std::string_view columns, std::int32_t width, std::span<char> va
     }
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "io/values.hpp"
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 // Right-justified, a minus sign before a negative value; asterisks when the
 // value does not fit.
@@ -30,4 +30,4 @@ std::int16_t read_integer(std::string_view columns, bool blanks_as_zeros, Kind k
 // record): the rightmost L of w columns, or the w columns and blanks.
 void read_chars(std::string_view columns, std::int32_t width, std::span<char> variable);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -1,6 +1,6 @@
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io {
+namespace talix::io {
 
 namespace {
 struct Text {
@@ -52,4 +52,4 @@ std::string_view message(int number) {
     return {};
 }
 
-}  // namespace io
+}  // namespace talix::io

@@ -2,7 +2,7 @@
 // the unit's records.
 #include "io/detail/connect.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int32_t find(const Records& r, Handling h, const Key& k, std::span<char> into) {
     Statement st(Verb::read, h);
@@ -17,4 +17,4 @@ std::int32_t find(const Records& r, Handling h, const Key& k, std::span<char> in
     return found;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -6,9 +6,9 @@
 #include "io/detail/editing.hpp"
 #include "io/detail/records.hpp"
 #include "io/detail/shapes.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -321,4 +321,4 @@ std::int16_t write_free_form(Connection& c, std::span<const Out> values) {
     return emit(c, b, false);
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "io/detail/units.hpp"
-#include "io/layout.hpp"
-#include "io/values.hpp"
+#include <talix/io/layout.hpp>
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t write_formatted(Connection&, Layout, std::span<const Out>);
 std::int16_t read_formatted(Connection&, Layout, std::span<const In>);
@@ -17,4 +17,4 @@ std::int16_t read_formatted(Connection&, Layout, std::span<const In>);
 // most 79 characters after the blank.
 std::int16_t write_free_form(Connection&, std::span<const Out>);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -8,9 +8,9 @@
 #include "io/detail/disk_names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/units.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -145,9 +145,9 @@ std::int16_t file_name_for(std::int32_t unit, Name& name) {
     }
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail
 
-namespace io {
+namespace talix::io {
 
 using namespace detail;
 
@@ -179,4 +179,4 @@ FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_vi
     return {r.lookup, {into.data(), r.length}, r.why};
 }
 
-}  // namespace io
+}  // namespace talix::io

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 inline constexpr int max_name_length = 79;
 
@@ -61,4 +61,4 @@ void keep_arguments(int argc, char** argv);
 // an answer.
 std::int16_t file_name_for(std::int32_t unit, Name& name);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

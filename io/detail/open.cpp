@@ -8,7 +8,7 @@
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -275,4 +275,4 @@ std::int16_t open(Unit u, Handling h, const OpenSpec& spec) {
     return conclude(st, open_unit(u, spec, st));
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

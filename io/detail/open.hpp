@@ -5,7 +5,7 @@
 
 #include "io/detail/statement.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 // The open algorithm; names the file in the statement for its report.
 std::int16_t open_unit(Unit, const OpenSpec&, Statement&);
@@ -16,4 +16,4 @@ std::int16_t open_error(int result, OpenStatus status);
 // A read or write on a unit that is not connected opens it first.
 std::int16_t open_implicitly(Unit, bool formatted, bool for_write, Statement&);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

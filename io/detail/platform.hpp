@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace io::platform {
+namespace talix::io::platform {
 
 enum class Access : std::uint8_t { read, write, read_write };
 enum class Create : std::uint8_t { must_exist, must_not_exist, either };
@@ -78,4 +78,4 @@ inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
-}  // namespace io::platform
+}  // namespace talix::io::platform

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::platform {
+namespace talix::io::platform {
 
 namespace {
 
@@ -216,4 +216,4 @@ const Calls system_calls = {
 
 Calls os = system_calls;
 
-}  // namespace io::platform
+}  // namespace talix::io::platform

@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::platform {
+namespace talix::io::platform {
 
 namespace {
 
@@ -340,4 +340,4 @@ const Calls system_calls = {
 
 Calls os = system_calls;
 
-}  // namespace io::platform
+}  // namespace talix::io::platform

@@ -10,7 +10,7 @@
 #include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -114,9 +114,9 @@ void terminate(std::int16_t code, Verb verb, std::string_view file, std::string_
 
 void reset_program() { program = Program{}; }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail
 
-namespace io {
+namespace talix::io {
 
 using namespace detail;
 
@@ -145,4 +145,4 @@ void stop(std::string_view text) {
     program_exit(0);
 }
 
-}  // namespace io
+}  // namespace talix::io

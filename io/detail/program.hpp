@@ -8,7 +8,7 @@
 
 #include "io/detail/statement.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 inline constexpr std::string_view layer_stop_message = "Stop - Program terminated.";
 inline constexpr int error_status = 1;
@@ -39,4 +39,4 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
 
 void reset_program();  // tests
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

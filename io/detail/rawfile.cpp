@@ -2,9 +2,9 @@
 
 #include "io/detail/bytes.hpp"
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t write_raw(Connection& c, std::span<const Out> values) {
     if (!c.wrote && c.target == Target::file) {
@@ -58,4 +58,4 @@ std::int16_t read_raw(Connection& c, std::span<const In> values) {
     return 0;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

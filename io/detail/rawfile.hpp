@@ -6,11 +6,11 @@
 #include <span>
 
 #include "io/detail/units.hpp"
-#include "io/values.hpp"
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t write_raw(Connection&, std::span<const Out>);
 std::int16_t read_raw(Connection&, std::span<const In>);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

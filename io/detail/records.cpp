@@ -6,9 +6,9 @@
 #include "io/detail/console.hpp"
 #include "io/detail/directfile.hpp"
 #include "io/detail/textfile.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -89,4 +89,4 @@ void read_done(Connection& c) {
     if (c.target == Target::device) c.carriage.line_open = false;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -8,7 +8,7 @@
 
 #include "io/detail/units.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t put_record(Connection&, std::string_view record, bool non_advancing);
 std::int16_t get_record(Connection&, std::span<char> into, std::int32_t& length);
@@ -19,4 +19,4 @@ std::int32_t record_limit(const Connection&);
 // A read statement on the connection completed.
 void read_done(Connection&);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -1,6 +1,6 @@
 #include "io/detail/statement.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t rewind(Unit u, Handling h) {
     Statement st(Verb::rewind, h);
@@ -12,4 +12,4 @@ std::int16_t rewind(Unit u, Handling h) {
     return conclude(st, seek(c->stream, 0));
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "io/detail/units.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::int16_t resolve(const Keyword<CloseStatus>& k, CloseStatus& out) {
     return match(k, out, close_words, error::bad_status);
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "io/keywords.hpp"
+#include <talix/io/open_settings.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 // The CR LF behind each formatted direct-access record on the file.
 inline constexpr std::int32_t formatted_record_end = 2;
@@ -37,4 +37,4 @@ std::int16_t resolve(const Keyword<Share>&, Share& out);
 std::int16_t resolve(const Keyword<Blank>&, Blank& out);
 std::int16_t resolve(const Keyword<CloseStatus>&, CloseStatus& out);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -8,7 +8,7 @@
 #include "io/detail/directfile.hpp"
 #include "io/detail/editing.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 bool shapes_in_use = true;
 
@@ -104,4 +104,4 @@ bool read_record_shaped(const Place& p, Handling h, const Form& f, std::span<con
     return true;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -12,11 +12,11 @@
 #include <span>
 
 #include "io/detail/units.hpp"
-#include "io/io.hpp"
-#include "io/layout.hpp"
-#include "io/values.hpp"
+#include <talix/io/io.hpp>
+#include <talix/io/layout.hpp>
+#include <talix/io/values.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 // Off, every statement takes the walk: the reference the shapes are compared with.
 extern bool shapes_in_use;
@@ -30,4 +30,4 @@ bool read_shaped(Connection&, Layout, std::span<const In>, std::int16_t& code);
 // changed and the general path does the statement.
 bool read_record_shaped(const Place&, Handling, const Form&, std::span<const In>, std::int16_t& code);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -2,7 +2,7 @@
 
 #include "io/detail/program.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t conclude_as_handled(const Statement& s, std::int16_t code) {
     std::int16_t seen = code == error::end_of_file ? end_of_file_status : code;
@@ -14,4 +14,4 @@ std::int16_t conclude_as_handled(const Statement& s, std::int16_t code) {
     return seen;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

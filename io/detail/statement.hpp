@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "io/detail/units.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 enum class Verb : std::uint8_t { open, close, read, write, inquire, backspace, endfile, locking, rewind };
 
@@ -46,4 +46,4 @@ inline std::int16_t conclude(const Statement& s, std::int16_t code) {
     return code == 0 && !s.handling.var ? 0 : conclude_as_handled(s, code);
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 using platform::os;
 
@@ -173,4 +173,4 @@ std::int16_t seek(Stream& s, std::int64_t offset) {
     return e;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

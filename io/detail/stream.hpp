@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 struct Stream {
     int fd = -1;
@@ -62,4 +62,4 @@ std::int16_t seek(Stream&, std::int64_t offset);
 std::int16_t write_error(long result);
 std::int16_t read_error(long result);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -2,9 +2,9 @@
 
 #include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
-#include "io/errors.hpp"
+#include <talix/io/errors.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::int16_t read_text_line(Connection& c, std::span<char> into, std::int32_t& l
     return 0;
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

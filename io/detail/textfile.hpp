@@ -9,9 +9,9 @@
 
 #include "io/detail/units.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 std::int16_t write_line(Connection&, std::string_view record);
 std::int16_t read_text_line(Connection&, std::span<char> into, std::int32_t& length);
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -10,7 +10,7 @@
 #include "io/detail/rawfile.hpp"
 #include "io/detail/shapes.hpp"
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 
@@ -91,4 +91,4 @@ namespace {
 }
 #pragma GCC diagnostic pop
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 namespace {
 Connection table[max_file_units];
@@ -108,4 +108,4 @@ void reset_units() {
     the_console_connection = Connection{};
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

@@ -11,9 +11,9 @@
 #include "io/detail/names.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/stream.hpp"
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
 
-namespace io::detail {
+namespace talix::io::detail {
 
 inline constexpr int max_file_units = 20;
 using io::max_record_length;
@@ -90,4 +90,4 @@ void for_each_connection(F f) {
         if (s[i].used) f(s[i]);
 }
 
-}  // namespace io::detail
+}  // namespace talix::io::detail

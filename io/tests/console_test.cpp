@@ -9,6 +9,8 @@
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "fixtures.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "io/detail/platform.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 
 std::string visible(std::string_view bytes) {

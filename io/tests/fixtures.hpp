@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "io/io.hpp"
 #include "support.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace io_test {
 

@@ -7,6 +7,8 @@
 
 #include "fixtures.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

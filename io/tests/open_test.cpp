@@ -12,6 +12,8 @@
 #include "io/detail/platform.hpp"
 #include "system_failures.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "fixtures.hpp"
 
+namespace io = talix::io;
+
 namespace io_test {
 namespace {
 

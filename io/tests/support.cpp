@@ -11,7 +11,7 @@
 #include "io/detail/program.hpp"
 #include "io/detail/units.hpp"
 
-namespace io::testing {
+namespace talix::io::testing {
 
 using platform::os;
 
@@ -88,4 +88,4 @@ std::filesystem::path scratch_directory(const char* prefix) {
     }
 }
 
-}  // namespace io::testing
+}  // namespace talix::io::testing

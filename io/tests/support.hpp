@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace io::testing {
+namespace talix::io::testing {
 
 // What the layer's program exit throws in tests instead of ending the process.
 struct Exit {
@@ -34,4 +34,4 @@ void finish();
 // temporary files; its name begins with `prefix`.
 std::filesystem::path scratch_directory(const char* prefix);
 
-}  // namespace io::testing
+}  // namespace talix::io::testing

@@ -1,6 +1,8 @@
 // Compiled by a test that expects the compiler to refuse it: a double is no
 // value of a statement.
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 void statement() {
     double value = 0;

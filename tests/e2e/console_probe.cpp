@@ -3,7 +3,9 @@
 // bytes on a terminal and through pipes.
 #include <cstring>
 
-#include "io/io.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

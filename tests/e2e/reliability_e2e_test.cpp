@@ -18,8 +18,10 @@
 
 #include "fuzz/fuzz.hpp"
 #include "harness.hpp"
-#include "io/errors.hpp"
 #include "restore/fixture.hpp"
+#include <talix/io/errors.hpp>
+
+namespace io = talix::io;
 
 namespace {
 

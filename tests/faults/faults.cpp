@@ -17,6 +17,8 @@
 
 #include "io/detail/platform.hpp"
 
+namespace io = talix::io;
+
 namespace {
 
 using io::platform::os;

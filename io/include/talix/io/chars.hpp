@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace io {
+namespace talix::io {
 
 // N single-byte characters, blank-filled, no terminator. Assignment from text
 // cuts or pads with blanks, as an assignment to a character variable does.
@@ -43,4 +43,4 @@ constexpr std::string_view trimmed(std::string_view s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-}  // namespace io
+}  // namespace talix::io

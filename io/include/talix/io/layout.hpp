@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-namespace io {
+namespace talix::io {
 
 enum class Edit : std::uint8_t {
     text,             // literal text (output only)
@@ -98,4 +98,4 @@ constexpr auto group(int n, T... t) {
            items_of(Item{Edit::group_close});
 }
 
-}  // namespace io
+}  // namespace talix::io

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "io/chars.hpp"
+#include <talix/io/chars.hpp>
 
-namespace io {
+namespace talix::io {
 
 enum class Kind : std::uint8_t { int16, int32, chars };
 
@@ -46,4 +46,4 @@ inline Out bytes_of(const void* p, std::size_t n) {
 }
 inline In bytes_into(void* p, std::size_t n) { return In(std::span<char>(static_cast<char*>(p), n)); }
 
-}  // namespace io
+}  // namespace talix::io

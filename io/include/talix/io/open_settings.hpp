@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "io/chars.hpp"
+#include <talix/io/chars.hpp>
 
-namespace io {
+namespace talix::io {
 
 enum class Access : std::uint8_t { sequential, direct };
 enum class FileForm : std::uint8_t { formatted, unformatted, binary };
@@ -48,4 +48,4 @@ struct CloseSpec {
     Keyword<CloseStatus> status{};
 };
 
-}  // namespace io
+}  // namespace talix::io

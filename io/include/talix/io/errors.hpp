@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace io {
+namespace talix::io {
 
 namespace error {
 inline constexpr std::int16_t integer_overflow = 6100;
@@ -51,4 +51,4 @@ inline constexpr std::int16_t end_of_file_status = -1;
 // The short message text of an error number; empty for an unknown number.
 std::string_view message(int number);
 
-}  // namespace io
+}  // namespace talix::io

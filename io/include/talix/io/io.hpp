@@ -4,6 +4,9 @@
 // direct-access unit), optionally how it handles failure, the form of the
 // transfer (a layout, free_form or unformatted), and the values:
 //
+//   #include <talix/io/io.hpp>
+//   namespace io = talix::io;
+//
 //   io::write(io::console_out, question, prompt);
 //   if (io::read(io::console_in, io::end_branch, answer_line, answer).at_end()) ...
 //   io::read(io::record(catalogue, n), io::unformatted, io::bytes_into(&entry, 40));
@@ -31,13 +34,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "io/chars.hpp"
-#include "io/errors.hpp"
-#include "io/keywords.hpp"
-#include "io/layout.hpp"
-#include "io/values.hpp"
+#include <talix/io/chars.hpp>
+#include <talix/io/errors.hpp>
+#include <talix/io/layout.hpp>
+#include <talix/io/open_settings.hpp>
+#include <talix/io/values.hpp>
 
-namespace io {
+namespace talix::io {
 
 // ---- units ----------------------------------------------------------------
 
@@ -258,4 +261,4 @@ void set_default_stop_message(std::string_view text);
 [[noreturn]] void stop();
 [[noreturn]] void stop(std::string_view text);
 
-}  // namespace io
+}  // namespace talix::io

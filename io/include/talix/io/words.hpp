@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace io {
+namespace talix::io {
 
 constexpr std::int16_t word_of(std::uint8_t low, std::uint8_t high) {
     return static_cast<std::int16_t>(low | high << 8);
@@ -27,4 +27,4 @@ constexpr std::int32_t quad_of(std::int16_t low, std::int16_t high) {
                                      static_cast<std::uint16_t>(low));
 }
 
-}  // namespace io
+}  // namespace talix::io
