@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <talix/io/code_page.hpp>
+
 namespace talix::io::platform {
 
 enum class Access : std::uint8_t { read, write, read_write };
@@ -69,6 +71,20 @@ struct Calls {
     std::int16_t (*write_error)(long failure);
     bool (*remove_refused)(int failure);
     const char* (*failure_text)(int failure);
+
+    // Letters (TALIX_CODEPAGE): the variable's value, nullptr when unset; the
+    // characters of a set of one byte a character, as the user names it
+    // (false when the system converts no such set); the name of the
+    // terminal's set in those terms, or "UTF-8". Whether the system's console
+    // itself shows and takes the code page, so that the layer converts
+    // nothing (a Windows console window, whose code pages are then the data's
+    // for the run); and the giving back of what that changed, done last at
+    // every exit.
+    const char* (*environment)(const char* name);
+    bool (*character_set)(const char* name, CodePage& into);
+    const char* (*terminal_character_set)();
+    bool (*console_shows_code_page)(const char* name);
+    void (*give_back_console)();
 };
 
 extern Calls os;

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
+#include "io/detail/character_sets.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/errors.hpp>
 
@@ -212,6 +214,12 @@ const Calls system_calls = {
     .write_error = sys_write_error,
     .remove_refused = sys_remove_refused,
     .failure_text = sys_failure_text,
+    .environment = [](const char* name) -> const char* { return std::getenv(name); },
+    .character_set = system_character_set,
+    .terminal_character_set = system_terminal_character_set,
+    // A terminal here shows the bytes it is sent: the layer converts them.
+    .console_shows_code_page = [](const char*) { return false; },
+    .give_back_console = [] {},
 };
 
 Calls os = system_calls;

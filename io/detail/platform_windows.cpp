@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/detail/character_sets.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/errors.hpp>
 
@@ -336,6 +337,11 @@ const Calls system_calls = {
     .write_error = sys_write_error,
     .remove_refused = sys_remove_refused,
     .failure_text = sys_failure_text,
+    .environment = [](const char* name) -> const char* { return std::getenv(name); },
+    .character_set = system_character_set,
+    .terminal_character_set = system_terminal_character_set,
+    .console_shows_code_page = console_code_page_for_run,
+    .give_back_console = give_back_console_code_pages,
 };
 
 Calls os = system_calls;
