@@ -55,7 +55,7 @@ class Layer : public ::testing::Test {
     std::string end() {
         if (started_) io::testing::finish();
         started_ = false;
-        return con_->out;
+        return con_ ? con_->out : std::string();
     }
     std::string out() const { return con_->out; }
     std::string err() const { return con_->err; }
