@@ -35,7 +35,8 @@ struct Edge {
     int carry = 0;
 };
 Edge edge;
-char converted[piece * max_character_bytes];
+// Each byte's bytes are copied four at a time, whatever their number.
+char converted[piece * max_character_bytes + max_character_bytes];
 
 // Control bytes pass unchanged both ways: the line ends, Ctrl-Z and the
 // carriage control's form feed mean the same on both sides.
@@ -145,7 +146,7 @@ long write_converted(int fd, const char* bytes, std::size_t n) {
     std::size_t take = std::min(n, piece), length = 0;
     for (std::size_t i = 0; i < take; ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
-        std::memcpy(converted + length, edge.out[b], edge.out_length[b]);
+        std::memcpy(converted + length, edge.out[b], max_character_bytes);
         length += edge.out_length[b];
     }
     for (std::size_t done = 0; done < length;) {
