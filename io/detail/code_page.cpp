@@ -115,6 +115,8 @@ bool find_terminal_set(TerminalSet& into, std::string_view& name) {
     into = TerminalSet{};
     if (names_utf8(name)) return true;
     if (!os.character_set(set, into.single)) return false;
+    // A C or POSIX locale is plain ASCII: it counts as UTF-8, which today's
+    // terminals speak, rather than lose every letter.
     into.utf8 = plain_ascii(into.single);
     return true;
 }
