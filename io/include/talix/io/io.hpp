@@ -251,8 +251,10 @@ inline constexpr std::int32_t max_record_length = 65530;
 
 // ---- the program ----------------------------------------------------------
 
-// Called first in main: keeps the command line (for blank file names) and
-// looks at the console. Returning from main is the normal end.
+// Called first in main: keeps the command line (for blank file names),
+// takes the code page setting TALIX_CODEPAGE (code_page.hpp; a value the
+// system cannot convert ends the program with status 1) and looks at the
+// console. Returning from main is the normal end.
 void begin(int argc, char** argv);
 
 // The message that a stop without a stop text writes.
