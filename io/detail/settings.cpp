@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "io/detail/units.hpp"
+#include "io/detail/names.hpp"
+#include <talix/io/chars.hpp>
 #include <talix/io/errors.hpp>
 
 namespace talix::io::detail {
