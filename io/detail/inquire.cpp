@@ -14,7 +14,7 @@ bool exists(std::string_view file) {
     if (name.empty() || name.size() > max_name_length) return false;
     if (device_named(name) != Device::none) return true;
     Name path;
-    Resolution r = resolve(name, path.text);
+    FoundPath r = find_path(name, path.text);
     return r.lookup == Lookup::found || r.lookup == Lookup::ambiguous ||
            (r.lookup == Lookup::absent && slot_named({path.text, r.length}));
 }
@@ -32,7 +32,7 @@ bool same_file_name(std::string_view a, std::string_view b) {
 bool is_device_name(std::string_view name) { return device_named(given_name(name)) != Device::none; }
 
 FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory) {
-    Resolution r = resolve(given_name(name), into, directory);
+    FoundPath r = find_path(given_name(name), into, directory);
     return {r.lookup, {into.data(), r.length}, r.why};
 }
 
