@@ -127,9 +127,13 @@ platform::Device system_device(Device d) {
             return platform::Device::printer;
         case Device::aux:
             return platform::Device::aux;
-        default:
-            return platform::Device::null;
+        case Device::none:
+        case Device::console:
+        case Device::error_output:
+        case Device::null:
+            break;
     }
+    return platform::Device::null;
 }
 
 // `self` is the unit's own file connection, if it has one.

@@ -41,14 +41,6 @@ constexpr std::string_view context(Verb v) {
             return ": READ(";
         case Verb::write:
             return ": WRITE(";
-        case Verb::inquire:
-            return ": INQUIRE(";
-        case Verb::backspace:
-            return ": BACKSPACE(";
-        case Verb::endfile:
-            return ": ENDFILE(";
-        case Verb::locking:
-            return ": LOCKING(";
         case Verb::rewind:
             return ": REWIND(";
     }
