@@ -99,7 +99,7 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
     return several_entries(directory, part) ? several_in_case : std::string_view{};
 }
 
-Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory) {
+FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory) {
     if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};
     if (!name.empty() && is_separator(name[0])) directory = {};
     std::size_t from = directory.empty() ? 0 : directory.size() + 1;

@@ -25,15 +25,13 @@ class Cursor {
     const Item* next() {
         while (at_ < items_.size()) {
             const Item& it = items_[at_];
-            switch (it.edit) {
-                case Edit::group_open:
-                    open_group();
-                    continue;
-                case Edit::group_close:
-                    close_group();
-                    continue;
-                default:
-                    break;
+            if (it.edit == Edit::group_open) {
+                open_group();
+                continue;
+            }
+            if (it.edit == Edit::group_close) {
+                close_group();
+                continue;
             }
             if (it.transfers_value()) {
                 if (field_left_ == 0) field_left_ = std::max<std::int16_t>(it.count, 1);
@@ -228,9 +226,14 @@ std::int16_t write_item(Connection& c, Builder& b, const Item& it, std::span<con
         case Edit::chars_any:
         case Edit::integer:
             return put_field(b, it, values[next++]);
-        default:
-            return 0;
+        case Edit::blanks_ignored:
+        case Edit::blanks_as_zeros:
+            return 0;  // they concern reads only
+        case Edit::group_open:
+        case Edit::group_close:
+            break;  // the cursor takes them
     }
+    return 0;
 }
 
 // One item of a read statement.
@@ -254,9 +257,13 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
         case Edit::chars_any:
         case Edit::integer:
             return get_field(r, it, values[next++]);
-        default:
-            return 0;
+        case Edit::no_advance:
+            return 0;  // it concerns writes only
+        case Edit::group_open:
+        case Edit::group_close:
+            break;  // the cursor takes them
     }
+    return 0;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         r.path.assign({path, normalized(r.name.view(), path)});
         return 0;
     }
-    Resolution found = resolve(r.name.view(), path);
+    FoundPath found = find_path(r.name.view(), path);
     r.lookup = found.lookup;
     if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
         st.why = found.why;
@@ -102,7 +102,7 @@ int open_disk_file(Request& r) {
         int fd = -1;
         for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
-            Resolution found = resolve(r.name.view(), r.path.text);
+            FoundPath found = find_path(r.name.view(), r.path.text);
             r.path.length = static_cast<std::uint8_t>(found.length);
             // A name taken in another case is taken too: creating the file
             // found fails as the system fails for a file that exists.
@@ -127,9 +127,13 @@ platform::Device system_device(Device d) {
             return platform::Device::printer;
         case Device::aux:
             return platform::Device::aux;
-        default:
-            return platform::Device::null;
+        case Device::none:
+        case Device::console:
+        case Device::error_output:
+        case Device::null:
+            break;
     }
+    return platform::Device::null;
 }
 
 // `self` is the unit's own file connection, if it has one.
@@ -154,15 +158,15 @@ std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, Req
 
 std::int16_t take_settings(const OpenSpec& spec, Request& r) {
     Settings& s = r.settings;
-    if (std::int16_t e = resolve(spec.access, s.access)) return e;
+    if (std::int16_t e = match_keyword(spec.access, s.access)) return e;
     s.form = s.access == Access::direct ? FileForm::unformatted : FileForm::formatted;
-    if (std::int16_t e = resolve(spec.form, s.form)) return e;
+    if (std::int16_t e = match_keyword(spec.form, s.form)) return e;
     if (r.named && r.status == OpenStatus::scratch) return error::name_with_scratch;
     s.scratch = r.status == OpenStatus::scratch;
-    if (std::int16_t e = resolve(spec.mode, s.mode)) return e;
+    if (std::int16_t e = match_keyword(spec.mode, s.mode)) return e;
     r.mode_given = spec.mode.given;
-    if (std::int16_t e = resolve(spec.share, s.share)) return e;
-    if (std::int16_t e = resolve(spec.blank, s.blank)) return e;
+    if (std::int16_t e = match_keyword(spec.share, s.share)) return e;
+    if (std::int16_t e = match_keyword(spec.blank, s.blank)) return e;
     if (spec.recl) {
         if (*spec.recl < 1 || *spec.recl > max_record_length) return error::bad_record_length;
         s.recl = *spec.recl;
@@ -235,7 +239,7 @@ std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
     // scratch file is refused.
     Connection* self = connection_of(u);
     if (self == &console_connection()) self = nullptr;
-    if (std::int16_t e = resolve(spec.status, r.status)) return e;
+    if (std::int16_t e = match_keyword(spec.status, r.status)) return e;
     if (std::int16_t e = take_name(u, self, spec, r)) return e;
     st.names(r.name.view());
     if (std::int16_t e = take_settings(spec, r)) return e;

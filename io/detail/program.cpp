@@ -41,14 +41,6 @@ constexpr std::string_view context(Verb v) {
             return ": READ(";
         case Verb::write:
             return ": WRITE(";
-        case Verb::inquire:
-            return ": INQUIRE(";
-        case Verb::backspace:
-            return ": BACKSPACE(";
-        case Verb::endfile:
-            return ": ENDFILE(";
-        case Verb::locking:
-            return ": LOCKING(";
         case Verb::rewind:
             return ": REWIND(";
     }
@@ -110,6 +102,16 @@ std::string_view error_report(std::int16_t code, Verb verb, std::string_view fil
 void terminate(std::int16_t code, Verb verb, std::string_view file, std::string_view why) {
     write_report(code, verb, file, why);
     program_exit(error_status);
+}
+
+std::int16_t conclude_as_handled(const Statement& s, std::int16_t code) {
+    std::int16_t seen = code == error::end_of_file ? end_of_file_status : code;
+    using K = Handling::Kind;
+    bool handled = code == 0 || s.handling.kind == K::status || s.handling.kind == K::error_branch ||
+                   (s.handling.kind == K::end_branch && code == error::end_of_file);
+    if (!handled) terminate(code, s.verb, s.name, s.why);
+    if (s.handling.var) *s.handling.var = seen;
+    return seen;
 }
 
 void reset_program() { program = Program{}; }

@@ -11,7 +11,7 @@
 
 namespace talix::io::detail {
 
-enum class Verb : std::uint8_t { open, close, read, write, inquire, backspace, endfile, locking, rewind };
+enum class Verb : std::uint8_t { open, close, read, write, rewind };
 
 struct Statement {
     Verb verb;
