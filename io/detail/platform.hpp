@@ -14,10 +14,10 @@
 
 namespace talix::io::platform {
 
-enum class Access : std::uint8_t { read, write, read_write };
+enum class Rights : std::uint8_t { read, write, read_write };  // what an open asks for
 enum class Create : std::uint8_t { must_exist, must_not_exist, either };
 // The system's devices that the layer's device names stand for.
-enum class Device : std::uint8_t { null, serial, printer, aux };
+enum class SystemDevice : std::uint8_t { null, serial, printer, aux };
 
 struct FileInfo {
     std::uint64_t device = 0;
@@ -28,7 +28,7 @@ struct FileInfo {
 };
 
 struct Calls {
-    int (*open)(const char* path, Access, Create);
+    int (*open)(const char* path, Rights, Create);
     // Read-only, and without waiting: a FIFO or a terminal never holds it up.
     int (*open_to_inspect)(const char* path);
     long (*read)(int fd, void* buf, std::size_t n);
@@ -43,7 +43,7 @@ struct Calls {
     bool (*writable)(const char* path);  // an existing file this process may write
     bool (*is_terminal)(int fd);
     void (*random)(void* buf, std::size_t n);
-    const char* (*device_path)(Device);
+    const char* (*device_path)(SystemDevice);
     // Whether a name may start with a drive letter ("C:") or a network name
     // ("\\server\share"): this system's own, or nothing it can map.
     bool drives_and_network_names;

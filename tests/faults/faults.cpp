@@ -39,7 +39,7 @@ bool fails(Call c) { return faults[c].fail_at != 0 && ++faults[c].count == fault
 
 bool on_file(int fd) { return fd > io::platform::standard_error; }
 
-int faulty_open(const char* path, io::platform::Access a, io::platform::Create c) {
+int faulty_open(const char* path, io::platform::Rights a, io::platform::Create c) {
     if (fails(open_call)) return -faults[open_call].error;
     return system_calls.open(path, a, c);
 }

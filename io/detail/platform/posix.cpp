@@ -26,16 +26,16 @@ long retrying(F call) {
     return n < 0 ? -errno : n;
 }
 
-int sys_open(const char* path, Access access, Create create) {
+int sys_open(const char* path, Rights rights, Create create) {
     int flags = O_CLOEXEC;
-    switch (access) {
-        case Access::read:
+    switch (rights) {
+        case Rights::read:
             flags |= O_RDONLY;
             break;
-        case Access::write:
+        case Rights::write:
             flags |= O_WRONLY;
             break;
-        case Access::read_write:
+        case Rights::read_write:
             flags |= O_RDWR;
             break;
     }
@@ -97,14 +97,14 @@ void sys_random(void* buf, std::size_t n) {
     }
 }
 
-const char* sys_device_path(Device d) {
+const char* sys_device_path(SystemDevice d) {
     switch (d) {
-        case Device::serial:
-        case Device::aux:
+        case SystemDevice::serial:
+        case SystemDevice::aux:
             return "/dev/ttyS0";
-        case Device::printer:
+        case SystemDevice::printer:
             return "/dev/lp0";
-        case Device::null:
+        case SystemDevice::null:
             break;
     }
     return "/dev/null";

@@ -52,14 +52,14 @@ int fd_of(HANDLE h) {
     return fd;
 }
 
-int sys_open(const char* path, Access access, Create create) {
-    DWORD rights = access == Access::read    ? GENERIC_READ
-                   : access == Access::write ? GENERIC_WRITE
-                                             : GENERIC_READ | GENERIC_WRITE;
+int sys_open(const char* path, Rights rights, Create create) {
+    DWORD desired = rights == Rights::read    ? GENERIC_READ
+                    : rights == Rights::write ? GENERIC_WRITE
+                                              : GENERIC_READ | GENERIC_WRITE;
     DWORD how = create == Create::must_exist       ? OPEN_EXISTING
                 : create == Create::must_not_exist ? CREATE_NEW
                                                    : OPEN_ALWAYS;
-    return fd_of(::CreateFileA(path, rights, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return fd_of(::CreateFileA(path, desired, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // A directory opens too (backup semantics), so that the inspector can say
@@ -156,15 +156,15 @@ void sys_random(void* buf, std::size_t n) {
                       BCRYPT_USE_SYSTEM_PREFERRED_RNG);
 }
 
-const char* sys_device_path(Device d) {
+const char* sys_device_path(SystemDevice d) {
     switch (d) {
-        case Device::serial:
+        case SystemDevice::serial:
             return "COM1";
-        case Device::printer:
+        case SystemDevice::printer:
             return "PRN";
-        case Device::aux:
+        case SystemDevice::aux:
             return "AUX";
-        case Device::null:
+        case SystemDevice::null:
             break;
     }
     return "NUL";
