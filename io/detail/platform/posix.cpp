@@ -1,32 +1,22 @@
-#include <dirent.h>
+// The platform on a POSIX system. This file holds only what POSIX.1-2008
+// defines, so that it builds on every such system; what systems do in ways
+// of their own is in a file named for the mechanism, which the build picks
+// (random_*.cpp, directory_*.cpp, devices_*.cpp).
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <cstring>
 
-#include "io/detail/platform.hpp"
+#include "io/detail/platform/retrying.hpp"
+#include "io/detail/platform/this_system.hpp"
 #include <talix/io/errors.hpp>
 
-namespace talix::io::platform {
+namespace talix::io::platform::this_system {
 
-namespace {
-
-// A call interrupted by a signal is made again; a failure is given as
-// its negative errno.
-template <class F>
-long retrying(F call) {
-    long n;
-    do n = call();
-    while (n < 0 && errno == EINTR);
-    return n < 0 ? -errno : n;
-}
-
-int sys_open(const char* path, Rights rights, Create create) {
+int open(const char* path, Rights rights, Create create) {
     int flags = O_CLOEXEC;
     switch (rights) {
         case Rights::read:
@@ -45,26 +35,26 @@ int sys_open(const char* path, Rights rights, Create create) {
 }
 
 // Non-blocking, so that naming a FIFO cannot make the open wait for a writer.
-int sys_open_to_inspect(const char* path) {
+int open_to_inspect(const char* path) {
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
 }
 
-long sys_read(int fd, void* buf, std::size_t n) {
+long read(int fd, void* buf, std::size_t n) {
     return retrying([&] { return ::read(fd, buf, n); });
 }
-long sys_write(int fd, const void* buf, std::size_t n) {
+long write(int fd, const void* buf, std::size_t n) {
     return retrying([&] { return ::write(fd, buf, n); });
 }
-long sys_pread(int fd, void* buf, std::size_t n, std::int64_t off) {
+long pread(int fd, void* buf, std::size_t n, std::int64_t off) {
     return retrying([&] { return ::pread(fd, buf, n, off); });
 }
-long sys_pwrite(int fd, const void* buf, std::size_t n, std::int64_t off) {
+long pwrite(int fd, const void* buf, std::size_t n, std::int64_t off) {
     return retrying([&] { return ::pwrite(fd, buf, n, off); });
 }
-int sys_truncate(int fd, std::int64_t length) { return ::ftruncate(fd, length) < 0 ? -errno : 0; }
+int truncate(int fd, std::int64_t length) { return ::ftruncate(fd, length) < 0 ? -errno : 0; }
 
-int sys_info(int fd, FileInfo* out) {
+int info(int fd, FileInfo* out) {
     struct stat st;
     if (::fstat(fd, &st) < 0) return -errno;
     out->device = st.st_dev;
@@ -75,44 +65,18 @@ int sys_info(int fd, FileInfo* out) {
     return 0;
 }
 
-int sys_close(int fd) { return ::close(fd) < 0 ? -errno : 0; }
-int sys_remove(const char* path) { return ::unlink(path) < 0 ? -errno : 0; }
-bool sys_exists(const char* path) {
+int close(int fd) { return ::close(fd) < 0 ? -errno : 0; }
+int remove(const char* path) { return ::unlink(path) < 0 ? -errno : 0; }
+bool exists(const char* path) {
     struct stat st;
     return ::stat(path, &st) == 0;
 }
-bool sys_writable(const char* path) { return ::access(path, W_OK) == 0; }
-bool sys_is_terminal(int fd) { return ::isatty(fd) == 1; }
-
-void sys_random(void* buf, std::size_t n) {
-    auto* p = static_cast<unsigned char*>(buf);
-    while (n > 0) {
-        ssize_t got = ::getrandom(p, n, 0);
-        if (got <= 0) {
-            if (got < 0 && errno == EINTR) continue;
-            return;  // callers retry with a new name if one is taken
-        }
-        p += got;
-        n -= static_cast<std::size_t>(got);
-    }
-}
-
-const char* sys_device_path(SystemDevice d) {
-    switch (d) {
-        case SystemDevice::serial:
-        case SystemDevice::aux:
-            return "/dev/ttyS0";
-        case SystemDevice::printer:
-            return "/dev/lp0";
-        case SystemDevice::null:
-            break;
-    }
-    return "/dev/null";
-}
+bool writable(const char* path) { return ::access(path, W_OK) == 0; }
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 // A process started with fd 0, 1 or 2 closed would give that number to the
 // first file it opens, and the console would then read or write that file.
-int sys_start_up() {
+int start_up() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     for (int fd = standard_input; fd <= standard_error; ++fd) {
@@ -122,10 +86,12 @@ int sys_start_up() {
     }
     return 0;
 }
-void sys_binary_standard_streams() {}  // POSIX streams never translate
-[[noreturn]] void sys_exit(int status) { ::_exit(status); }
+void binary_standard_streams() {}  // POSIX streams never translate
+void exit(int status) { ::_exit(status); }
 
-std::int16_t sys_open_error(int failure) {
+bool drives_and_network_names() { return false; }
+
+std::int16_t open_error(int failure) {
     switch (-failure) {
         case ENOENT:
             return error::file_not_found;
@@ -144,76 +110,21 @@ std::int16_t sys_open_error(int failure) {
     }
 }
 
-bool sys_open_refused(int failure) {
+bool open_refused(int failure) {
     return failure == -EACCES || failure == -EPERM || failure == -EROFS || failure == -EISDIR ||
            failure == -ETXTBSY;
 }
 
-std::int16_t sys_write_error(long failure) {
+std::int16_t write_error(long failure) {
     if (failure == -ENOSPC || failure == -EDQUOT || failure == -EFBIG || failure == 0)
         return error::disk_full;
     return error::write_refused;
 }
 
-bool sys_remove_refused(int failure) {
+bool remove_refused(int failure) {
     return failure == -EACCES || failure == -EPERM || failure == -EBUSY || failure == -EROFS;
 }
 
-const char* sys_failure_text(int failure) { return std::strerror(-failure); }
+const char* failure_text(int failure) { return std::strerror(-failure); }
 
-int sys_open_directory(const char* path) {
-    return static_cast<int>(retrying([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-}
-
-// The kernel's records are longer than the names they carry, so the names
-// are moved to the front of the same buffer.
-long sys_read_directory(int fd, char* buf, std::size_t n) {
-    long got = retrying([&] { return ::getdents64(fd, buf, n); });
-    if (got <= 0) return got;
-    std::size_t names = 0;
-    for (long at = 0; at < got;) {
-        unsigned short length;
-        std::memcpy(&length, buf + at + offsetof(dirent64, d_reclen), sizeof length);
-        const char* name = buf + at + offsetof(dirent64, d_name);
-        std::size_t size = std::strlen(name) + 1;
-        std::memmove(buf + names, name, size);
-        names += size;
-        at += length;
-    }
-    return static_cast<long>(names);
-}
-
-}  // namespace
-
-const Calls system_calls = {
-    .open = sys_open,
-    .open_to_inspect = sys_open_to_inspect,
-    .read = sys_read,
-    .write = sys_write,
-    .pread = sys_pread,
-    .pwrite = sys_pwrite,
-    .truncate = sys_truncate,
-    .info = sys_info,
-    .close = sys_close,
-    .remove = sys_remove,
-    .exists = sys_exists,
-    .writable = sys_writable,
-    .is_terminal = sys_is_terminal,
-    .random = sys_random,
-    .device_path = sys_device_path,
-    .drives_and_network_names = false,
-    .start_up = sys_start_up,
-    .binary_standard_streams = sys_binary_standard_streams,
-    .exit = sys_exit,
-    .open_directory = sys_open_directory,
-    .read_directory = sys_read_directory,
-    .open_error = sys_open_error,
-    .open_refused = sys_open_refused,
-    .write_error = sys_write_error,
-    .remove_refused = sys_remove_refused,
-    .failure_text = sys_failure_text,
-};
-
-Calls os = system_calls;
-
-}  // namespace talix::io::platform
+}  // namespace talix::io::platform::this_system
