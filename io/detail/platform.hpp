@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "io/detail/internal.hpp"
-#include <talix/io/system_files.hpp>
+#include <talix/io/file_info.hpp>
 
 namespace talix::io::platform {
 
@@ -73,16 +73,39 @@ struct Calls {
     const char* (*failure_text)(int failure);
 };
 
-// The table's entries by name, in its order: X(name) for each.
-#define TALIX_PLATFORM_FALLIBLE(X)                                                                          \
-    X(open)                                                                                                 \
-    X(open_to_inspect) X(read) X(write) X(pread) X(pwrite) X(truncate) X(info) X(close) X(remove) X(exists) \
-        X(writable) X(is_terminal) X(random) X(start_up) X(binary_standard_streams) X(open_directory)       \
-            X(read_directory) X(close_directory)
-#define TALIX_PLATFORM_INFALLIBLE(X)                                                        \
-    X(exit)                                                                                 \
-    X(device_path) X(drives_and_network_names) X(open_error) X(open_refused) X(write_error) \
-        X(remove_refused) X(failure_text)
+// The table's entries by name, in its order (those that can fail, then the
+// rest): X(name) for each.
+// clang-format off
+#define TALIX_PLATFORM_FALLIBLE(X)      \
+    X(open)                             \
+    X(open_to_inspect)                  \
+    X(read)                             \
+    X(write)                            \
+    X(pread)                            \
+    X(pwrite)                           \
+    X(truncate)                         \
+    X(info)                             \
+    X(close)                            \
+    X(remove)                           \
+    X(exists)                           \
+    X(writable)                         \
+    X(is_terminal)                      \
+    X(random)                           \
+    X(start_up)                         \
+    X(binary_standard_streams)          \
+    X(open_directory)                   \
+    X(read_directory)                   \
+    X(close_directory)
+#define TALIX_PLATFORM_INFALLIBLE(X)    \
+    X(exit)                             \
+    X(device_path)                      \
+    X(drives_and_network_names)         \
+    X(open_error)                       \
+    X(open_refused)                     \
+    X(write_error)                      \
+    X(remove_refused)                   \
+    X(failure_text)
+// clang-format on
 
 #define TALIX_PLATFORM_ONE(name) +1
 inline constexpr std::size_t entries =

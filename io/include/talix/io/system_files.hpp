@@ -10,16 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace talix::io {
+#include <talix/io/file_info.hpp>
 
-// What the system says of an open file.
-struct FileInfo {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;  // with `device`, the same for every name of one file
-    std::int64_t size = 0;    // of a regular file; 0 for anything else
-    bool directory = false;
-    bool regular = false;
-};
+namespace talix::io {
 
 // Read-only, and without waiting: a FIFO or a terminal never holds it up. A
 // directory may open too, so that it can be told from a missing file. A
