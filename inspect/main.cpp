@@ -7,7 +7,7 @@
 #include "inspect/catalogue_report.hpp"
 #include "inspect/pages_report.hpp"
 #include "inspect/pool_report.hpp"
-#include "io/detail/platform.hpp"
+#include <talix/io/system_files.hpp>
 
 namespace io = talix::io;
 
@@ -44,7 +44,7 @@ int checked_output(int status) {
 
 int main(int argc, char** argv) {
     // The reports end their lines with LF on every system.
-    io::platform::os.binary_standard_streams();
+    io::binary_standard_streams();
     inspect::Arguments args;
     std::string error;
     if (!inspect::parse_arguments(argc, argv, args, error)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "io/detail/directfile.hpp"
+#include "io/detail/internal.hpp"
 #include "io/detail/open.hpp"
 #include "io/detail/statement.hpp"
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/values.hpp>
 

@@ -24,7 +24,7 @@ Match look_in(const char* path, std::string_view part) {
     long n;
     while (m.kind != Match::Kind::exact && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
         match_entries(part, {entries, static_cast<std::size_t>(n)}, m);
-    os.close(handle);
+    os.close_directory(handle);
     return m;
 }
 
@@ -68,7 +68,7 @@ bool several_entries(const char* path, std::string_view part) {
     long n;
     while (found < 2 && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
         found += entries_in_any_case(part, {entries, static_cast<std::size_t>(n)});
-    os.close(handle);
+    os.close_directory(handle);
     return found > 1;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/io.hpp>
 
 namespace talix::io::detail {

@@ -90,7 +90,7 @@ std::size_t normalized(std::string_view name, char* into) {
 }
 
 std::string_view unmappable(std::string_view name) {
-    if (platform::os.drives_and_network_names) return {};
+    if (platform::os.drives_and_network_names()) return {};
     if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') return drive_letter;
     if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return network_name;
     return {};

@@ -36,25 +36,25 @@ struct Request {
     Settings settings;
 };
 
-platform::Access os_access(Mode m) {
+platform::Rights rights_for(Mode m) {
     switch (m) {
         case Mode::read:
-            return platform::Access::read;
+            return platform::Rights::read;
         case Mode::write:
-            return platform::Access::write;
+            return platform::Rights::write;
         case Mode::readwrite:
             break;
     }
-    return platform::Access::read_write;
+    return platform::Rights::read_write;
 }
 
 // Without a mode: read-write, else read-only, else write-only.
 int open_in_mode(const char* path, Request& r, platform::Create create) {
-    if (r.mode_given) return os.open(path, os_access(r.settings.mode), create);
+    if (r.mode_given) return os.open(path, rights_for(r.settings.mode), create);
     constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
     int fd = -1;
     for (Mode m : order) {
-        fd = os.open(path, os_access(m), create);
+        fd = os.open(path, rights_for(m), create);
         if (fd >= 0 || !os.open_refused(fd)) {
             if (fd >= 0) r.settings.mode = m;
             return fd;
@@ -119,21 +119,21 @@ int open_disk_file(Request& r) {
     return open_in_mode(r.path.text, r, create);
 }
 
-platform::Device system_device(Device d) {
+platform::SystemDevice system_device(Device d) {
     switch (d) {
         case Device::serial:
-            return platform::Device::serial;
+            return platform::SystemDevice::serial;
         case Device::printer:
-            return platform::Device::printer;
+            return platform::SystemDevice::printer;
         case Device::aux:
-            return platform::Device::aux;
+            return platform::SystemDevice::aux;
         case Device::none:
         case Device::console:
         case Device::error_output:
         case Device::null:
             break;
     }
-    return platform::Device::null;
+    return platform::SystemDevice::null;
 }
 
 // `self` is the unit's own file connection, if it has one.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/open_settings.hpp>
 
 namespace talix::io::detail {

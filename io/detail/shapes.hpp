@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/io.hpp>
 #include <talix/io/layout.hpp>

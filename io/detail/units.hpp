@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/detail/console.hpp"
+#include "io/detail/internal.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/stream.hpp"
