@@ -1,6 +1,6 @@
 // The search statement: the frame of a read statement around a search of
 // the unit's records.
-#include "io/detail/connect.hpp"
+#include "io/detail/begin_transfer.hpp"
 
 namespace talix::io::detail {
 
@@ -10,7 +10,7 @@ std::int32_t find(const Records& r, Handling h, const Key& k, std::span<char> in
     std::int16_t e = 0;
     if (r.first <= r.last) {
         Connection* c = nullptr;
-        e = connect(record(r.unit, r.first), unformatted, false, st, c);
+        e = begin_transfer(record(r.unit, r.first), unformatted, false, st, c);
         if (!e) e = search_direct(*c, r.first, r.last, k.at, k.bytes, into, found);
     }
     conclude(st, e);

@@ -199,7 +199,7 @@ std::int16_t get_field(Reader& r, const Item& it, const In& v) {
     return 0;
 }
 
-std::int16_t next_record(Connection& c, Reader& r, bool first = false) {
+std::int16_t fetch_record(Connection& c, Reader& r, bool first = false) {
     // The record before was read whole: its line has ended.
     if (!first) read_done(c);
     r.pos = 0;
@@ -243,7 +243,7 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
             r.advance(it.width);
             return 0;
         case Edit::record_break:
-            return next_record(c, r);
+            return fetch_record(c, r);
         case Edit::blanks_ignored:
             r.blank = Blank::null;
             return 0;
@@ -282,12 +282,12 @@ std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> va
     Cursor cursor(layout);
     Reader r;
     r.blank = c.settings.blank;
-    if (std::int16_t e = next_record(c, r, true)) return e;
+    if (std::int16_t e = fetch_record(c, r, true)) return e;
     std::size_t next = 0;
     bool new_record = false;
     while (const Item* it = cursor.step(next < values.size(), new_record)) {
         if (new_record)
-            if (std::int16_t e = next_record(c, r)) return e;
+            if (std::int16_t e = fetch_record(c, r)) return e;
         if (std::int16_t e = read_item(c, r, *it, values, next)) return e;
     }
     read_done(c);

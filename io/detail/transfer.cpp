@@ -3,7 +3,7 @@
 // values to the form of file it is connected to.
 #include <cstdint>
 
-#include "io/detail/connect.hpp"
+#include "io/detail/begin_transfer.hpp"
 #include "io/detail/directfile.hpp"
 #include "io/detail/formatted.hpp"
 #include "io/detail/platform.hpp"
@@ -33,7 +33,7 @@ std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In>
 std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_list<Out> values) {
     Statement st(Verb::write, h);
     Connection* c = nullptr;
-    std::int16_t e = connect(p, f, true, st, c);
+    std::int16_t e = begin_transfer(p, f, true, st, c);
     if (!e) {
         std::span<const Out> v(values.begin(), values.size());
         switch (f.kind) {
@@ -58,7 +58,7 @@ namespace {
                                             std::span<const In> v) {
     Statement st(Verb::read, h);
     Connection* c = nullptr;
-    std::int16_t e = connect(p, f, false, st, c);
+    std::int16_t e = begin_transfer(p, f, false, st, c);
     if (!e) {
         switch (f.kind) {
             case Form::Kind::layout:

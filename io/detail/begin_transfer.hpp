@@ -15,8 +15,8 @@ inline bool formatted_form(const Form& f) { return f.kind != Form::Kind::unforma
 // The connection a statement works on; 0, or the error that stops it.
 // Every statement passes here: inlined, a catalogue search costs a quarter
 // fewer instructions.
-[[gnu::always_inline]] inline std::int16_t connect(const Place& p, const Form& f, bool for_write,
-                                                   Statement& st, Connection*& c) {
+[[gnu::always_inline]] inline std::int16_t begin_transfer(const Place& p, const Form& f, bool for_write,
+                                                          Statement& st, Connection*& c) {
     c = connection_of(p.unit);
     if (!c) {
         if (std::int16_t e = open_implicitly(p.unit, formatted_form(f), for_write, st)) return e;
