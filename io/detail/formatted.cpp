@@ -127,6 +127,7 @@ char in_record[max_record_length];
 // The record being written: characters at a position, blanks between.
 struct Builder {
     std::int32_t pos = 0, len = 0;
+    StatementRecords records;
 
     std::span<char> field(std::int32_t width) {
         width = std::clamp<std::int32_t>(width, 0, max_record_length - pos);
@@ -145,7 +146,7 @@ struct Builder {
 };
 
 std::int16_t emit(Connection& c, Builder& b, bool non_advancing) {
-    std::int16_t e = put_record(c, b.record(), non_advancing);
+    std::int16_t e = put_record(c, b.records, b.record(), non_advancing);
     b.clear();
     return e;
 }
@@ -170,6 +171,7 @@ std::int16_t put_field(Builder& b, const Item& it, const Out& v) {
 struct Reader {
     std::int32_t pos = 0, len = 0;
     Blank blank = Blank::null;
+    StatementRecords records;
 
     std::string_view columns(std::int32_t width) const {
         std::int32_t n = std::clamp<std::int32_t>(len - pos, 0, std::max(width, 0));
@@ -204,7 +206,7 @@ std::int16_t fetch_record(Connection& c, Reader& r, bool first = false) {
     if (!first) read_done(c);
     r.pos = 0;
     std::span<char> into(in_record, sizeof in_record);
-    return get_record(c, into, r.len);
+    return get_record(c, r.records, into, r.len);
 }
 
 // One item of a write statement; `next` is the next value to transfer.
@@ -261,10 +263,10 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
 
 }  // namespace
 
-std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> values) {
+std::int16_t write_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const Out> values) {
     if (std::int16_t e = 0; write_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
-    Builder b;
+    Builder b{.records = {.rec = rec}};
     std::int32_t limit = record_limit(c);
     std::size_t next = 0;
     bool non_advancing = false, new_record = false;
@@ -277,11 +279,10 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
     return emit(c, b, non_advancing);
 }
 
-std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> values) {
+std::int16_t read_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const In> values) {
     if (std::int16_t e = 0; read_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
-    Reader r;
-    r.blank = c.settings.blank;
+    Reader r{.blank = c.settings.blank, .records = {.rec = rec}};
     if (std::int16_t e = fetch_record(c, r, true)) return e;
     std::size_t next = 0;
     bool new_record = false;
@@ -294,8 +295,8 @@ std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> va
     return 0;
 }
 
-std::int16_t write_free_form(Connection& c, std::span<const Out> values) {
-    Builder b;
+std::int16_t write_free_form(Connection& c, RecordNumber rec, std::span<const Out> values) {
+    Builder b{.records = {.rec = rec}};
     b.field(1)[0] = ' ';
     for (const Out& v : values) {
         char digits[12];
