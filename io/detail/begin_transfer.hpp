@@ -25,11 +25,10 @@ inline bool formatted_form(const Form& f) { return f.kind != Form::Kind::unforma
         c = connection_of(p.unit);
     }
     st.names(*c);
-    const bool direct = c->settings.access == Access::direct;
-    if (p.rec && !direct) return error::record_not_direct;
+    if (p.rec && c->settings.access != Access::direct) return error::record_not_direct;
     bool unit_formatted = c->target != Target::file || c->settings.form == FileForm::formatted;
     if (formatted_form(f) != unit_formatted) return error::form_mismatch;
-    if (!direct) return 0;
+    if (c->settings.access != Access::direct) return 0;
     rec = p.rec ? RecordNumber{*p.rec} : c->next_record;
     return position_record(*c, rec);
 }
