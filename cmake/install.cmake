@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the layer as a CMake package
 # (talix::io) and a pkg-config module; with the programs, their manual pages,
 # the README, the guide and the examples.
-# On Windows the install is the release archive's contents: the four
+# On Windows the install is the release archive's contents: the
 # programs in bin/, with the README and the examples beside it.
 if(WIN32)
   if(TALIX_PROGRAMS)
@@ -38,18 +38,16 @@ endif()
 install(TARGETS ${TALIX_PROGRAM_TARGETS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # A page is named after its installed program, so a prefixed install never
-# puts a restore.1 in front of the backup tool's page.
-foreach(program ${TALIX_CONSOLE_PROGRAMS})
-  string(TOUPPER ${program} upper)
-  set(${upper} ${TALIX_PROGRAM_PREFIX}${program})
+# puts a restore.1 in front of the backup tool's page. The pages name each
+# other as installed: @MEMTES@ ..., and @MEMTES_TITLE@ ... in capitals.
+foreach(program folder IN ZIP_LISTS TALIX_PROGRAM_TARGETS TALIX_PROGRAM_FOLDERS)
+  string(TOUPPER ${folder} upper)
+  talix_installed_name(${program} ${upper})
   string(TOUPPER ${${upper}} ${upper}_TITLE)
 endforeach()
-foreach(page memtes restore demo talix-inspect)
-  set(name ${page})
-  if(page IN_LIST TALIX_CONSOLE_PROGRAMS)
-    set(name ${TALIX_PROGRAM_PREFIX}${page})
-  endif()
-  configure_file(man/${page}.1.in man/${name}.1 @ONLY)
+foreach(program ${TALIX_PROGRAM_TARGETS})
+  talix_installed_name(${program} name)
+  configure_file(man/${program}.1.in man/${name}.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/man/${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
