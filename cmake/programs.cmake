@@ -36,18 +36,44 @@ foreach(program folder IN ZIP_LISTS TALIX_PROGRAM_TARGETS TALIX_PROGRAM_FOLDERS)
   list(APPEND TALIX_PROGRAM_FILES "${macro}=\"$<TARGET_FILE:${program}>\"")
 endforeach()
 
-# Every program finds the pool's headers as "pool/...", the formats as "restore/...".
-include_directories(${PROJECT_SOURCE_DIR})
+# Where a program's manual is, as its --help says: the page by its name when
+# the name is the package's own; by its file when an unprefixed name could
+# bring up another program's page. On Windows a text file of the archive.
+function(talix_manual program out)
+  talix_installed_name(${program} name)
+  if(WIN32)
+    set(${out} "doc\\\\${name}.txt, beside the bin folder" PARENT_SCOPE)
+  elseif(name STREQUAL program AND program IN_LIST TALIX_CONSOLE_PROGRAMS)
+    set(${out} "man ${CMAKE_INSTALL_FULL_MANDIR}/man1/${name}.1" PARENT_SCOPE)
+  else()
+    set(${out} "man ${name}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The programs' installed names and manuals, for their answers to --help and
+# --version: installed::memtes ..., installed::talix_inspect.
+set(generated ${PROJECT_BINARY_DIR}/generated)
+set(header "// Written by cmake/programs.cmake: each program's installed name and manual.\n")
+string(APPEND header "#pragma once\n\n#include <string_view>\n\nnamespace installed {\n\n")
+string(APPEND header "struct Program {\n    std::string_view name;\n    std::string_view manual;\n};\n\n")
+foreach(program ${TALIX_PROGRAM_TARGETS})
+  talix_installed_name(${program} name)
+  talix_manual(${program} manual)
+  string(MAKE_C_IDENTIFIER ${program} id)
+  string(APPEND header "inline constexpr Program ${id}{\"${name}\", \"${manual}\"};\n")
+endforeach()
+string(APPEND header "\n}  // namespace installed\n")
+file(GENERATE OUTPUT ${generated}/installed_programs.hpp CONTENT "${header}")
+
+# Every program finds the pool's headers as "pool/...", the formats as
+# "restore/...", its installed name in "installed_programs.hpp".
+include_directories(${PROJECT_SOURCE_DIR} ${generated})
 set(talix_parts pool ${TALIX_PROGRAM_FOLDERS})
 if(NOT WIN32)
   list(APPEND talix_parts fuzz bench)
 endif()
 foreach(dir ${talix_parts})
   add_subdirectory(${dir})
-endforeach()
-
-foreach(program ${TALIX_CONSOLE_PROGRAMS})
-  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${TALIX_PROGRAM_PREFIX}${program})
 endforeach()
 
 # The programs start at once: the little of the C++ runtime they use is
