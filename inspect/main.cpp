@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     if (args.version) {
         inspect::write_version(std::cout);
-        return 0;
+        return checked_output(0);
     }
     if (args.help) {
         inspect::write_help(args.subcommand, std::cout);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/detail/about.hpp"
 #include "io/detail/close.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/names.hpp"
@@ -54,6 +55,15 @@ void write_report(std::int16_t code, Verb verb, std::string_view file, std::stri
     char report[256];
     std::string_view r = error_report(code, verb, file, report, why);
     os.write(platform::standard_error, r.data(), r.size());
+}
+
+// Nothing has been opened and the console is not yet set up: the answer is
+// the whole run.
+[[noreturn]] void answer(Asked a, const About& about) {
+    const std::int16_t e = write_answer(a, about);
+    if (e) write_report(e, Verb::write, console_name);
+    os.exit(e ? error_status : 0);
+    __builtin_unreachable();
 }
 
 }  // namespace
@@ -122,10 +132,11 @@ namespace talix::io {
 
 using namespace detail;
 
-void begin(int argc, char** argv) {
+void begin(int argc, char** argv, const About& about) {
     // The null device could not stand in for a closed console: end before
     // any file is opened.
     if (int r = os.start_up(); r < 0) terminate(open_error(r, OpenStatus::old), Verb::open, null_device);
+    if (Asked a = asked(argc, argv, about); a != Asked::nothing) answer(a, about);
     keep_arguments(argc, argv);
     start_console();
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 struct FileInfo {

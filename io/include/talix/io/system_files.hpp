@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include <talix/io/file_info.hpp>
+#include <talix/io/language.hpp>
 
 namespace talix::io {
 
