@@ -30,7 +30,7 @@ need strace strace
 need cmake cmake
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target memtes restore demo make_workloads time_runs one_line \
+cmake --build "$build" -j "$(nproc)" --target talix_programs make_workloads time_runs one_line \
     floor_pages floor_restore floor_startup >/dev/null
 cmake --build "$build" -j "$(nproc)" --target io_micro >/dev/null 2>&1 || true
 
@@ -43,7 +43,8 @@ else
 fi
 
 time_runs() { "$build/bench/time_runs" -n "$runs" "$@"; }
-restore=$build/restore/restore demo=$build/demo/demo memtes=$build/memtes/memtes cat=$(command -v cat)
+. "$build/programs.sh"
+restore=${talix_built[restore]} demo=${talix_built[demo]} memtes=${talix_built[memtes]} cat=$(command -v cat)
 floors=$build/bench
 results=$work/results.txt
 : >"$results"

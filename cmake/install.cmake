@@ -1,17 +1,9 @@
-# What `cmake --install` puts under the prefix: the layer as a CMake package
-# (talix::io) and a pkg-config module; with the programs, their manual pages,
-# the README, the guide and the examples.
-# On Windows the install is the release archive's contents: the four
-# programs in bin/, with the README and the examples beside it.
-if(WIN32)
-  if(TALIX_PROGRAMS)
-    install(TARGETS ${TALIX_PROGRAM_TARGETS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES README.md DESTINATION .)
-    install(DIRECTORY examples/ DESTINATION examples)
-  endif()
-  return()
-endif()
-
+# What `cmake --install` puts under the prefix: the layer (its library,
+# headers, CMake package talix::io and pkg-config module); with the
+# programs, the programs under their installed names, their manual pages,
+# the README, the guide and the examples with a ready-made catalogue.
+# On Windows the install is the release archive's contents, a folder of its
+# own: the same, the documents at its top and the manual pages as text.
 include(CMakePackageConfigHelpers)
 set(TALIX_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/talix)
 
@@ -28,6 +20,10 @@ install(FILES ${PROJECT_BINARY_DIR}/talixConfig.cmake ${PROJECT_BINARY_DIR}/tali
 # made with --prefix still holds together.
 file(RELATIVE_PATH TALIX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" TALIX_PC_TO_PREFIX "${TALIX_PC_TO_PREFIX}")
+set(TALIX_PC_SYSTEM_LIBS "")
+if(WIN32)
+  set(TALIX_PC_SYSTEM_LIBS " -lbcrypt")
+endif()
 configure_file(cmake/talix-io.pc.in talix-io.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/talix-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
@@ -35,35 +31,74 @@ if(NOT TALIX_PROGRAMS)
   return()
 endif()
 
-install(TARGETS ${TALIX_PROGRAM_TARGETS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  set(docs doc)
+  set(readme_dir .)
+  set(TALIX_EXAMPLES ${CPACK_PACKAGE_FILE_NAME}/examples)
+else()
+  set(docs ${CMAKE_INSTALL_DOCDIR})
+  set(readme_dir ${docs})
+  set(TALIX_EXAMPLES ${CMAKE_INSTALL_FULL_DOCDIR}/examples)
+endif()
+set(examples_dir ${readme_dir}/examples)
+
+# The programs under their installed names (the build's keep the plain
+# ones); --strip strips them as it does targets.
+set(installed_names)
+foreach(program ${TALIX_PROGRAM_TARGETS})
+  talix_installed_name(${program} name)
+  list(APPEND installed_names ${name})
+  set(file ${name}${CMAKE_EXECUTABLE_SUFFIX})
+  install(PROGRAMS $<TARGET_FILE:${program}> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${file})
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${file}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+endforeach()
+list(JOIN installed_names ", " names)
+if(WIN32)
+  message(STATUS "talix: the programs install as ${names} in the archive's ${CMAKE_INSTALL_BINDIR} folder")
+else()
+  message(STATUS "talix: the programs install as ${names} in ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+endif()
 
 # A page is named after its installed program, so a prefixed install never
-# puts a restore.1 in front of the backup tool's page.
-foreach(program ${TALIX_CONSOLE_PROGRAMS})
-  string(TOUPPER ${program} upper)
-  set(${upper} ${TALIX_PROGRAM_PREFIX}${program})
+# puts a restore.1 in front of the backup tool's page. The pages name each
+# other as installed: @MEMTES@ ..., and @MEMTES_TITLE@ ... in capitals.
+foreach(program folder IN ZIP_LISTS TALIX_PROGRAM_TARGETS TALIX_PROGRAM_FOLDERS)
+  string(TOUPPER ${folder} upper)
+  talix_installed_name(${program} ${upper})
   string(TOUPPER ${${upper}} ${upper}_TITLE)
 endforeach()
-foreach(page memtes restore demo talix-inspect)
-  set(name ${page})
-  if(page IN_LIST TALIX_CONSOLE_PROGRAMS)
-    set(name ${TALIX_PROGRAM_PREFIX}${page})
+if(WIN32)
+  find_program(TALIX_GROFF groff REQUIRED)
+endif()
+set(text_manuals)
+foreach(program ${TALIX_PROGRAM_TARGETS})
+  talix_installed_name(${program} name)
+  set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
+  configure_file(man/${program}.1.in ${page} @ONLY)
+  if(NOT WIN32)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    continue()
   endif()
-  configure_file(man/${page}.1.in man/${name}.1 @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/man/${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Windows has no reader of manual pages: the page as plain text.
+  set(text ${PROJECT_BINARY_DIR}/doc/${name}.txt)
+  add_custom_command(OUTPUT ${text}
+                     COMMAND ${CMAKE_COMMAND} -DGROFF=${TALIX_GROFF} -DPAGE=${page} -DTEXT=${text}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/text_manual.cmake
+                     DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/text_manual.cmake
+                     COMMENT "Writing the manual of ${name} as text")
+  list(APPEND text_manuals ${text})
 endforeach()
+if(text_manuals)
+  add_custom_target(text_manuals ALL DEPENDS ${text_manuals})
+  install(FILES ${text_manuals} DESTINATION ${docs})
+endif()
 
-# The example catalogue ready-made, so that the installed programs and the
-# example program have something to read.
-set(catalogue_dir ${PROJECT_BINARY_DIR}/example-catalogue)
-set(catalogue_files ${catalogue_dir}/TALIX.DRC ${catalogue_dir}/ABC.DAT ${catalogue_dir}/GHI.DAT)
-add_custom_command(OUTPUT ${catalogue_files}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${catalogue_dir}
-                   COMMAND make_restore_example ${PROJECT_SOURCE_DIR}/examples/restore-catalogue.txt ${catalogue_dir}
-                   DEPENDS make_restore_example ${PROJECT_SOURCE_DIR}/examples/restore-catalogue.txt
-                   COMMENT "Writing the example catalogue")
-add_custom_target(example_catalogue ALL DEPENDS ${catalogue_files})
+include(cmake/example_catalogue.cmake)
 
-install(FILES README.md docs/writing-a-program.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${catalogue_files} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES README.md DESTINATION ${readme_dir})
+install(FILES docs/writing-a-program.md DESTINATION ${docs})
+install(DIRECTORY examples/ DESTINATION ${examples_dir})
+install(FILES ${TALIX_EXAMPLE_CATALOGUE} DESTINATION ${examples_dir})

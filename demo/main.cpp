@@ -3,6 +3,7 @@
 // "$$$".
 #include <string_view>
 
+#include "demo/about.hpp"
 #include "demo/pages.hpp"
 #include <talix/io/io.hpp>
 
@@ -26,7 +27,7 @@ io::Chars<1> reply;
 }  // namespace
 
 int main(int argc, char** argv) {
-    io::begin(argc, argv);
+    io::begin(argc, argv, demo::about);
     io::set_default_stop_message(stop_message);
 
     io::write(io::console_out, io::free_form, banner);

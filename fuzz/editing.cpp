@@ -55,8 +55,10 @@ Expected expected_integer(std::string_view columns, bool zeros, io::Kind kind) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::size_t hash = s.find('#', i);
-    __int128 magnitude = 0;
-    const __int128 big = static_cast<__int128>(1) << 70;
+    // Beyond every field's range, and low enough that a step of any radix
+    // from below it cannot overflow: past it, the digits' value stays there.
+    std::int64_t magnitude = 0;
+    constexpr std::int64_t big = std::int64_t{1} << 40;
     auto digits_in = [&](std::size_t from, std::size_t to, int radix) -> std::int16_t {
         magnitude = 0;
         for (std::size_t k = from; k < to; ++k) {
@@ -70,15 +72,15 @@ Expected expected_integer(std::string_view columns, bool zeros, io::Kind kind) {
         if (std::int16_t e = digits_in(i, s.size(), 10)) return x.error = e, x;
     } else {
         if (std::int16_t e = digits_in(i, hash, 10)) return x.error = e, x;
-        __int128 radix = hash == i ? 16 : magnitude;
+        std::int64_t radix = hash == i ? 16 : magnitude;
         if (radix < 2 || radix > 36) return x.error = io::error::bad_radix, x;
         if (std::int16_t e = digits_in(hash + 1, s.size(), static_cast<int>(radix))) return x.error = e, x;
     }
-    __int128 v = negative ? -magnitude : magnitude;
-    __int128 lo = kind == io::Kind::int16 ? INT16_MIN : INT32_MIN;
-    __int128 hi = kind == io::Kind::int16 ? INT16_MAX : INT32_MAX;
+    std::int64_t v = negative ? -magnitude : magnitude;
+    std::int64_t lo = kind == io::Kind::int16 ? INT16_MIN : INT32_MIN;
+    std::int64_t hi = kind == io::Kind::int16 ? INT16_MAX : INT32_MAX;
     if (v < lo || v > hi) return x.error = io::error::integer_overflow, x;
-    x.value = static_cast<std::int64_t>(v);
+    x.value = v;
     return x;
 }
 

@@ -92,7 +92,7 @@ bool confined_name(const char* name) {
 
 std::string inside(const char* name) { return Scratch::get().path() + "/" + name; }
 
-int confined_open(const char* path, io::platform::Access a, io::platform::Create c) {
+int confined_open(const char* path, io::platform::Rights a, io::platform::Create c) {
     if (!confined_name(path)) return -EACCES;
     return io::platform::system_calls.open(inside(path).c_str(), a, c);
 }

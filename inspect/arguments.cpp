@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "restore/catalogue_format.hpp"
+#include <talix/io/version.hpp>
 
 namespace inspect {
 
@@ -10,8 +11,7 @@ namespace {
 
 constexpr std::string_view default_pages = "d.dat";
 
-// The package's version, given by the build.
-constexpr std::string_view version_line = "talix-inspect " TALIX_VERSION "\n";
+constexpr std::string_view version_line = "talix-inspect " TALIX_IO_VERSION "\n";
 
 constexpr std::string_view program_help =
     "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"

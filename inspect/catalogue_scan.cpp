@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "inspect/read_only_file.hpp"
-#include "io/detail/platform.hpp"
 #include <talix/io/io.hpp>
+#include <talix/io/system_files.hpp>
 #include <talix/io/words.hpp>
 
 namespace io = talix::io;
@@ -199,7 +199,7 @@ bool scan_catalogue(const std::string& path, CatalogueScan& scan, std::string& e
         }
         find_reachable(c);
         recount_all(c);
-        scan.writable = io::platform::os.writable(c.file.path.c_str());
+        scan.writable = io::is_writable(c.file.path.c_str());
         scan.entries = {rows, static_cast<std::size_t>(c.rows)};
     }
     close_file(c.file);

@@ -8,8 +8,8 @@
 #include "inspect/letters.hpp"
 #include "inspect/pages_report.hpp"
 #include "inspect/pool_report.hpp"
-#include "io/detail/platform.hpp"
 #include <talix/io/code_page.hpp>
+#include <talix/io/system_files.hpp>
 
 namespace io = talix::io;
 
@@ -72,7 +72,7 @@ int checked_output(int status) {
 
 int main(int argc, char** argv) {
     // The reports end their lines with LF on every system.
-    io::platform::os.binary_standard_streams();
+    io::binary_standard_streams();
     inspect::Arguments args;
     std::string error;
     if (!inspect::parse_arguments(argc, argv, args, error)) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     }
     if (args.version) {
         inspect::write_version(std::cout);
-        return 0;
+        return checked_output(0);
     }
     if (args.help) {
         inspect::write_help(args.subcommand, std::cout);

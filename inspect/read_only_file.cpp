@@ -1,14 +1,11 @@
 #include "inspect/read_only_file.hpp"
 
-#include "io/detail/platform.hpp"
-#include <talix/io/errors.hpp>
 #include <talix/io/io.hpp>
+#include <talix/io/system_files.hpp>
 
 namespace io = talix::io;
 
 namespace inspect {
-
-using io::platform::os;
 
 namespace {
 constexpr std::size_t path_capacity = 4096;  // the longest path this system takes
@@ -16,21 +13,21 @@ constexpr std::size_t path_capacity = 4096;  // the longest path this system tak
 
 bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& error) {
     file = ReadOnlyFile{};
-    int fd = os.open_to_inspect(path.c_str());
+    int fd = io::open_read_only(path.c_str());
     if (fd < 0) {
-        file.missing = os.open_error(fd) == io::error::file_not_found;
-        error = os.failure_text(fd);
+        file.missing = io::means_no_such_file(fd);
+        error = io::failure_text(fd);
         return false;
     }
-    io::platform::FileInfo info;
-    if (int failure = os.info(fd, &info); failure < 0) {
-        error = os.failure_text(failure);
-        os.close(fd);
+    io::FileInfo info;
+    if (int failure = io::file_info(fd, info); failure < 0) {
+        error = io::failure_text(failure);
+        io::close_file(fd);
         return false;
     }
     if (!info.regular) {
         error = info.directory ? "is a directory" : "not a regular file";
-        os.close(fd);
+        io::close_file(fd);
         return false;
     }
     file.fd = fd;
@@ -54,7 +51,7 @@ bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile&
 }
 
 void close_file(ReadOnlyFile& file) {
-    if (file.fd >= 0) os.close(file.fd);
+    if (file.fd >= 0) io::close_file(file.fd);
     file.fd = -1;
 }
 
@@ -62,7 +59,7 @@ std::int64_t read_at(const ReadOnlyFile& file, std::int64_t offset, void* into, 
     auto* p = static_cast<char*>(into);
     std::int64_t done = 0;
     while (done < n) {
-        long got = os.pread(file.fd, p + done, static_cast<std::size_t>(n - done), offset + done);
+        long got = io::read_at(file.fd, p + done, static_cast<std::size_t>(n - done), offset + done);
         if (got < 0) return -1;
         if (got == 0) break;
         done += got;

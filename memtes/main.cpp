@@ -3,6 +3,7 @@
 // save file, asking first when that file exists already.
 #include <cstdint>
 
+#include "memtes/about.hpp"
 #include "memtes/dialogue.hpp"
 #include "memtes/parameters.hpp"
 #include "memtes/savefile.hpp"
@@ -25,7 +26,7 @@ void delete_old_save_file(Parameters& par, std::int16_t& ierr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    io::begin(argc, argv);
+    io::begin(argc, argv, memtes::about);
     Parameters par;
     std::int16_t ierr = 0;  // shared by every call; the flow never looks at it
     std::int32_t no_words = 0, randn_words = 5, ibase = 0;

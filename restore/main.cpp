@@ -1,5 +1,6 @@
 // restore: brings the flagged-record counts of the catalogue "TALIX.DRC" back
 // in line with the data files, one logical file per answer.
+#include "restore/about.hpp"
 #include "restore/catalogue.hpp"
 #include <talix/io/io.hpp>
 
@@ -27,7 +28,7 @@ io::Chars<6> search_key(const io::Chars<6>& typed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    io::begin(argc, argv);
+    io::begin(argc, argv, restore::about);
     catalogue::open_and_read_header(header);
     for (;;) {
         io::write(io::console_out, question);

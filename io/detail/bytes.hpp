@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/values.hpp>
 
 namespace talix::io::detail {

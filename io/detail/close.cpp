@@ -66,7 +66,7 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
     if (!c) return conclude(st, 0);
     st.names(c->name.view());
     CloseStatus status = CloseStatus::keep;
-    if (std::int16_t e = resolve(spec.status, status)) return conclude(st, e);
+    if (std::int16_t e = match_keyword(spec.status, status)) return conclude(st, e);
     if (c == &console_connection()) {
         end_output_line();
         return conclude(st, 0);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 
 namespace talix::io::detail {

@@ -2,6 +2,8 @@
 // empty, nothing changes and nothing is converted.
 #pragma once
 
+#include "io/detail/internal.hpp"
+
 namespace talix::io::detail {
 
 // Before any file is opened. A value this system cannot convert is refused:

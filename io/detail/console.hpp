@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/stream.hpp"
 
 namespace talix::io::detail {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/code_page.hpp>
 
 namespace talix::io::detail {

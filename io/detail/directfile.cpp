@@ -15,7 +15,7 @@ namespace {
 
 char record_buffer[max_record_length];
 
-std::int64_t offset_of(const Connection& c, std::int64_t rec) {
+std::int64_t offset_of(const Connection& c, RecordNumber rec) {
     return (rec - 1) * c.settings.stored_length();
 }
 
@@ -37,21 +37,10 @@ bool new_pass(Connection& c, std::int64_t at) {
     return back;
 }
 
-}  // namespace
-
-std::int16_t position_record(Connection& c, const std::int32_t* given, std::int64_t& rec) {
-    rec = given ? *given : c.next_record;
-    if (rec < 1) return error::bad_record_number;
-    c.next_record = rec + 1;
-    return 0;
-}
-
-namespace {
-
 // Where record `rec` (n bytes) lies once read: in the window, or in `spare`
 // when it is larger than the window. Inlined: every direct-access read
 // passes here.
-[[gnu::always_inline]] inline std::int16_t locate_record(Connection& c, std::int64_t rec, std::int32_t n,
+[[gnu::always_inline]] inline std::int16_t locate_record(Connection& c, RecordNumber rec, std::int32_t n,
                                                          char* spare, const char*& bytes) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
@@ -75,14 +64,14 @@ namespace {
 
 }  // namespace
 
-const char* record_in_window(Connection& c, std::int64_t rec) {
+const char* record_in_window(Connection& c, RecordNumber rec) {
     const std::int64_t at = offset_of(c, rec);
     if (at <= c.last_read || !in_window(c.stream, at, c.settings.recl)) return nullptr;
     c.last_read = at;
     return c.stream.buf.data() + (at - c.stream.base);
 }
 
-std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) {
+std::int16_t read_record(Connection& c, RecordNumber rec, std::span<char> into) {
     const char* bytes = nullptr;
     auto n = static_cast<std::int32_t>(into.size());
     if (std::int16_t e = locate_record(c, rec, n, into.data(), bytes)) return e;
@@ -90,7 +79,7 @@ std::int16_t read_record(Connection& c, std::int64_t rec, std::span<char> into) 
     return 0;
 }
 
-std::int16_t write_record(Connection& c, std::int64_t rec, std::span<const char> bytes) {
+std::int16_t write_record(Connection& c, RecordNumber rec, std::span<const char> bytes) {
     Stream& s = c.stream;
     std::int64_t at = offset_of(c, rec);
     std::size_t done = 0;
@@ -109,7 +98,7 @@ std::int16_t write_record(Connection& c, std::int64_t rec, std::span<const char>
     return 0;
 }
 
-std::int16_t write_direct(Connection& c, std::int64_t rec, std::span<const Out> values) {
+std::int16_t write_direct(Connection& c, RecordNumber rec, std::span<const Out> values) {
     const std::int32_t recl = c.settings.recl;
     std::span<char> record(record_buffer, static_cast<std::size_t>(recl));
     std::int64_t filled = pack(values, record);
@@ -119,7 +108,7 @@ std::int16_t write_direct(Connection& c, std::int64_t rec, std::span<const Out> 
 }
 
 // The values are taken from the record where it lies, with no copy of it.
-std::int16_t read_direct(Connection& c, std::int64_t rec, std::span<const In> values) {
+std::int16_t read_direct(Connection& c, RecordNumber rec, std::span<const In> values) {
     const char* bytes = nullptr;
     const std::int32_t recl = c.settings.recl;
     if (std::int16_t e = locate_record(c, rec, recl, record_buffer, bytes)) return e;
@@ -149,26 +138,24 @@ namespace {
 // are compared in place, and the unit is left as their reads leave it. A
 // key that does not lie within the bytes read (a program's mistake) matches
 // no record; the records are read all the same.
-std::int16_t search_direct(Connection& c, std::int32_t first, std::int32_t last, std::int32_t key_at,
-                           std::string_view key, std::span<char> into, std::int32_t& found) {
+std::int16_t search_direct(Connection& c, RecordNumber first, RecordNumber last, std::int32_t key_at,
+                           std::string_view key, std::span<char> into, RecordNumber& found) {
     const std::int32_t recl = c.settings.recl;
     const std::int64_t stride = c.settings.stored_length();
     const bool key_within = key_at >= 0 && key_at + key.size() <= into.size();
     const Stream& s = c.stream;
-    for (std::int64_t n = first; n <= last;) {
-        const auto given = static_cast<std::int32_t>(n);
-        std::int64_t rec = 0;
-        if (std::int16_t e = position_record(c, &given, rec)) return e;
+    for (RecordNumber n = first; n <= last;) {
+        if (std::int16_t e = position_record(c, n)) return e;
         const char* bytes = nullptr;
-        if (std::int16_t e = locate_record(c, rec, recl, record_buffer, bytes)) return e;
+        if (std::int16_t e = locate_record(c, n, recl, record_buffer, bytes)) return e;
         if (static_cast<std::size_t>(recl) < into.size()) return error::read_past_record;
         const std::int64_t whole =
-            bytes == record_buffer ? 1 : (s.base + s.tail - offset_of(c, rec) - recl) / stride + 1;
-        const std::int64_t count = std::min(whole, std::int64_t{last} - n + 1);
+            bytes == record_buffer ? 1 : (s.base + s.tail - offset_of(c, n) - recl) / stride + 1;
+        const std::int64_t count = std::min(whole, last - n + 1);
         for (std::int64_t i = 0; i < count; ++i, bytes += stride)
             if (key_within && holds(bytes, key_at, key)) {
                 std::memcpy(into.data(), bytes, into.size());
-                found = static_cast<std::int32_t>(n + i);
+                found = n + i;
                 c.next_record = n + i + 1;
                 c.last_read = offset_of(c, n + i);
                 return 0;

@@ -24,7 +24,7 @@ Match look_in(const char* path, std::string_view part) {
     long n;
     while (m.kind != Match::Kind::exact && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
         match_entries(part, {entries, static_cast<std::size_t>(n)}, m);
-    os.close(handle);
+    os.close_directory(handle);
     return m;
 }
 
@@ -68,7 +68,7 @@ bool several_entries(const char* path, std::string_view part) {
     long n;
     while (found < 2 && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
         found += entries_in_any_case(part, {entries, static_cast<std::size_t>(n)});
-    os.close(handle);
+    os.close_directory(handle);
     return found > 1;
 }
 
@@ -99,7 +99,7 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
     return several_entries(directory, part) ? several_in_case : std::string_view{};
 }
 
-Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory) {
+FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory) {
     if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};
     if (!name.empty() && is_separator(name[0])) directory = {};
     std::size_t from = directory.empty() ? 0 : directory.size() + 1;

@@ -9,11 +9,12 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/io.hpp>
 
 namespace talix::io::detail {
 
-struct Resolution {
+struct FoundPath {
     Lookup lookup;
     std::size_t length = 0;  // of the path, which `into` holds ended by a NUL
     std::string_view why{};  // ambiguous and refused: the message for a report
@@ -22,7 +23,7 @@ struct Resolution {
 // `name` as the layer takes it (given_name); `directory` is put before a
 // relative name as it stands. `into` must hold directory.size() +
 // name.size() + 2 bytes.
-Resolution resolve(std::string_view name, std::span<char> into, std::string_view directory = {});
+FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory = {});
 
 // Why removing `path`, the file found for `name`, could leave the name meaning
 // another file, so that a file made anew under it could not be made: another

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/values.hpp>
 
 namespace talix::io::detail {

@@ -25,15 +25,13 @@ class Cursor {
     const Item* next() {
         while (at_ < items_.size()) {
             const Item& it = items_[at_];
-            switch (it.edit) {
-                case Edit::group_open:
-                    open_group();
-                    continue;
-                case Edit::group_close:
-                    close_group();
-                    continue;
-                default:
-                    break;
+            if (it.edit == Edit::group_open) {
+                open_group();
+                continue;
+            }
+            if (it.edit == Edit::group_close) {
+                close_group();
+                continue;
             }
             if (it.transfers_value()) {
                 if (field_left_ == 0) field_left_ = std::max<std::int16_t>(it.count, 1);
@@ -127,6 +125,7 @@ char in_record[max_record_length];
 // The record being written: characters at a position, blanks between.
 struct Builder {
     std::int32_t pos = 0, len = 0;
+    StatementRecords records;
 
     std::span<char> field(std::int32_t width) {
         width = std::clamp<std::int32_t>(width, 0, max_record_length - pos);
@@ -145,7 +144,7 @@ struct Builder {
 };
 
 std::int16_t emit(Connection& c, Builder& b, bool non_advancing) {
-    std::int16_t e = put_record(c, b.record(), non_advancing);
+    std::int16_t e = put_record(c, b.records, b.record(), non_advancing);
     b.clear();
     return e;
 }
@@ -170,6 +169,7 @@ std::int16_t put_field(Builder& b, const Item& it, const Out& v) {
 struct Reader {
     std::int32_t pos = 0, len = 0;
     Blank blank = Blank::null;
+    StatementRecords records;
 
     std::string_view columns(std::int32_t width) const {
         std::int32_t n = std::clamp<std::int32_t>(len - pos, 0, std::max(width, 0));
@@ -199,12 +199,12 @@ std::int16_t get_field(Reader& r, const Item& it, const In& v) {
     return 0;
 }
 
-std::int16_t next_record(Connection& c, Reader& r, bool first = false) {
+std::int16_t fetch_record(Connection& c, Reader& r, bool first = false) {
     // The record before was read whole: its line has ended.
     if (!first) read_done(c);
     r.pos = 0;
     std::span<char> into(in_record, sizeof in_record);
-    return get_record(c, into, r.len);
+    return get_record(c, r.records, into, r.len);
 }
 
 // One item of a write statement; `next` is the next value to transfer.
@@ -228,9 +228,14 @@ std::int16_t write_item(Connection& c, Builder& b, const Item& it, std::span<con
         case Edit::chars_any:
         case Edit::integer:
             return put_field(b, it, values[next++]);
-        default:
-            return 0;
+        case Edit::blanks_ignored:
+        case Edit::blanks_as_zeros:
+            return 0;  // they concern reads only
+        case Edit::group_open:
+        case Edit::group_close:
+            break;  // the cursor takes them
     }
+    return 0;
 }
 
 // One item of a read statement.
@@ -243,7 +248,7 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
             r.advance(it.width);
             return 0;
         case Edit::record_break:
-            return next_record(c, r);
+            return fetch_record(c, r);
         case Edit::blanks_ignored:
             r.blank = Blank::null;
             return 0;
@@ -254,17 +259,21 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
         case Edit::chars_any:
         case Edit::integer:
             return get_field(r, it, values[next++]);
-        default:
-            return 0;
+        case Edit::no_advance:
+            return 0;  // it concerns writes only
+        case Edit::group_open:
+        case Edit::group_close:
+            break;  // the cursor takes them
     }
+    return 0;
 }
 
 }  // namespace
 
-std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> values) {
+std::int16_t write_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const Out> values) {
     if (std::int16_t e = 0; write_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
-    Builder b;
+    Builder b{.records = {.rec = rec}};
     std::int32_t limit = record_limit(c);
     std::size_t next = 0;
     bool non_advancing = false, new_record = false;
@@ -277,25 +286,24 @@ std::int16_t write_formatted(Connection& c, Layout layout, std::span<const Out> 
     return emit(c, b, non_advancing);
 }
 
-std::int16_t read_formatted(Connection& c, Layout layout, std::span<const In> values) {
+std::int16_t read_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const In> values) {
     if (std::int16_t e = 0; read_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
-    Reader r;
-    r.blank = c.settings.blank;
-    if (std::int16_t e = next_record(c, r, true)) return e;
+    Reader r{.blank = c.settings.blank, .records = {.rec = rec}};
+    if (std::int16_t e = fetch_record(c, r, true)) return e;
     std::size_t next = 0;
     bool new_record = false;
     while (const Item* it = cursor.step(next < values.size(), new_record)) {
         if (new_record)
-            if (std::int16_t e = next_record(c, r)) return e;
+            if (std::int16_t e = fetch_record(c, r)) return e;
         if (std::int16_t e = read_item(c, r, *it, values, next)) return e;
     }
     read_done(c);
     return 0;
 }
 
-std::int16_t write_free_form(Connection& c, std::span<const Out> values) {
-    Builder b;
+std::int16_t write_free_form(Connection& c, RecordNumber rec, std::span<const Out> values) {
+    Builder b{.records = {.rec = rec}};
     b.field(1)[0] = ' ';
     for (const Out& v : values) {
         char digits[12];

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "io/detail/console.hpp"
-#include "io/detail/disk_names.hpp"
 #include "io/detail/platform.hpp"
-#include "io/detail/units.hpp"
+#include <talix/io/chars.hpp>
 #include <talix/io/errors.hpp>
 
 namespace talix::io::detail {
@@ -91,7 +90,7 @@ std::size_t normalized(std::string_view name, char* into) {
 }
 
 std::string_view unmappable(std::string_view name) {
-    if (platform::os.drives_and_network_names) return {};
+    if (platform::os.drives_and_network_names()) return {};
     if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') return drive_letter;
     if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return network_name;
     return {};
@@ -146,37 +145,3 @@ std::int16_t file_name_for(std::int32_t unit, Name& name) {
 }
 
 }  // namespace talix::io::detail
-
-namespace talix::io {
-
-using namespace detail;
-
-// Several files that differ only in case exist, whichever of them is meant.
-bool exists(std::string_view file) {
-    std::string_view name = given_name(file);
-    if (name.empty() || name.size() > max_name_length) return false;
-    if (device_named(name) != Device::none) return true;
-    Name path;
-    Resolution r = resolve(name, path.text);
-    return r.lookup == Lookup::found || r.lookup == Lookup::ambiguous ||
-           (r.lookup == Lookup::absent && slot_named({path.text, r.length}));
-}
-
-std::string_view file_name(std::string_view given) { return given_name(given); }
-
-bool same_file_name(std::string_view a, std::string_view b) {
-    a = given_name(a);
-    b = given_name(b);
-    if (a.size() > max_name_length || b.size() > max_name_length) return same_name(a, b);
-    char x[max_name_length], y[max_name_length];
-    return same_name({x, normalized(a, x)}, {y, normalized(b, y)});
-}
-
-bool is_device_name(std::string_view name) { return device_named(given_name(name)) != Device::none; }
-
-FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory) {
-    Resolution r = resolve(given_name(name), into, directory);
-    return {r.lookup, {into.data(), r.length}, r.why};
-}
-
-}  // namespace talix::io

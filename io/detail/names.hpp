@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
+
 namespace talix::io::detail {
 
 inline constexpr int max_name_length = 79;

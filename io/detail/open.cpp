@@ -37,25 +37,25 @@ struct Request {
     Settings settings;
 };
 
-platform::Access os_access(Mode m) {
+platform::Rights rights_for(Mode m) {
     switch (m) {
         case Mode::read:
-            return platform::Access::read;
+            return platform::Rights::read;
         case Mode::write:
-            return platform::Access::write;
+            return platform::Rights::write;
         case Mode::readwrite:
             break;
     }
-    return platform::Access::read_write;
+    return platform::Rights::read_write;
 }
 
 // Without a mode: read-write, else read-only, else write-only.
 int open_in_mode(const char* path, Request& r, platform::Create create) {
-    if (r.mode_given) return os.open(path, os_access(r.settings.mode), create);
+    if (r.mode_given) return os.open(path, rights_for(r.settings.mode), create);
     constexpr Mode order[] = {Mode::readwrite, Mode::read, Mode::write};
     int fd = -1;
     for (Mode m : order) {
-        fd = os.open(path, os_access(m), create);
+        fd = os.open(path, rights_for(m), create);
         if (fd >= 0 || !os.open_refused(fd)) {
             if (fd >= 0) r.settings.mode = m;
             return fd;
@@ -83,7 +83,7 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         r.path.assign({path, normalized(r.name.view(), path)});
         return 0;
     }
-    Resolution found = resolve(r.name.view(), path);
+    FoundPath found = find_path(r.name.view(), path);
     r.lookup = found.lookup;
     if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
         st.why = found.why;
@@ -103,7 +103,7 @@ int open_disk_file(Request& r) {
         int fd = -1;
         for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
-            Resolution found = resolve(r.name.view(), r.path.text);
+            FoundPath found = find_path(r.name.view(), r.path.text);
             r.path.length = static_cast<std::uint8_t>(found.length);
             // A name taken in another case is taken too: creating the file
             // found fails as the system fails for a file that exists.
@@ -120,17 +120,21 @@ int open_disk_file(Request& r) {
     return open_in_mode(r.path.text, r, create);
 }
 
-platform::Device system_device(Device d) {
+platform::SystemDevice system_device(Device d) {
     switch (d) {
         case Device::serial:
-            return platform::Device::serial;
+            return platform::SystemDevice::serial;
         case Device::printer:
-            return platform::Device::printer;
+            return platform::SystemDevice::printer;
         case Device::aux:
-            return platform::Device::aux;
-        default:
-            return platform::Device::null;
+            return platform::SystemDevice::aux;
+        case Device::none:
+        case Device::console:
+        case Device::error_output:
+        case Device::null:
+            break;
     }
+    return platform::SystemDevice::null;
 }
 
 // `self` is the unit's own file connection, if it has one.
@@ -155,15 +159,15 @@ std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, Req
 
 std::int16_t take_settings(const OpenSpec& spec, Request& r) {
     Settings& s = r.settings;
-    if (std::int16_t e = resolve(spec.access, s.access)) return e;
+    if (std::int16_t e = match_keyword(spec.access, s.access)) return e;
     s.form = s.access == Access::direct ? FileForm::unformatted : FileForm::formatted;
-    if (std::int16_t e = resolve(spec.form, s.form)) return e;
+    if (std::int16_t e = match_keyword(spec.form, s.form)) return e;
     if (r.named && r.status == OpenStatus::scratch) return error::name_with_scratch;
     s.scratch = r.status == OpenStatus::scratch;
-    if (std::int16_t e = resolve(spec.mode, s.mode)) return e;
+    if (std::int16_t e = match_keyword(spec.mode, s.mode)) return e;
     r.mode_given = spec.mode.given;
-    if (std::int16_t e = resolve(spec.share, s.share)) return e;
-    if (std::int16_t e = resolve(spec.blank, s.blank)) return e;
+    if (std::int16_t e = match_keyword(spec.share, s.share)) return e;
+    if (std::int16_t e = match_keyword(spec.blank, s.blank)) return e;
     if (spec.recl) {
         if (*spec.recl < 1 || *spec.recl > max_record_length) return error::bad_record_length;
         s.recl = *spec.recl;
@@ -238,7 +242,7 @@ std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
     // scratch file is refused.
     Connection* self = connection_of(u);
     if (self == &console_connection()) self = nullptr;
-    if (std::int16_t e = resolve(spec.status, r.status)) return e;
+    if (std::int16_t e = match_keyword(spec.status, r.status)) return e;
     if (std::int16_t e = take_name(u, self, spec, r)) return e;
     st.names(r.name.view());
     if (std::int16_t e = take_settings(spec, r)) return e;

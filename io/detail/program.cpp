@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/detail/about.hpp"
 #include "io/detail/close.hpp"
 #include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
@@ -43,14 +44,6 @@ constexpr std::string_view context(Verb v) {
             return ": READ(";
         case Verb::write:
             return ": WRITE(";
-        case Verb::inquire:
-            return ": INQUIRE(";
-        case Verb::backspace:
-            return ": BACKSPACE(";
-        case Verb::endfile:
-            return ": ENDFILE(";
-        case Verb::locking:
-            return ": LOCKING(";
         case Verb::rewind:
             return ": REWIND(";
     }
@@ -68,6 +61,15 @@ void write_report(std::int16_t code, Verb verb, std::string_view file, std::stri
         write_converted(platform::standard_error, r.data(), r.size());
     else
         os.write(platform::standard_error, r.data(), r.size());
+}
+
+// Nothing has been opened and the console is not yet set up: the answer is
+// the whole run.
+[[noreturn]] void answer(Asked a, const About& about) {
+    const std::int16_t e = write_answer(a, about);
+    if (e) write_report(e, Verb::write, console_name);
+    os.exit(e ? error_status : 0);
+    __builtin_unreachable();
 }
 
 }  // namespace
@@ -118,6 +120,16 @@ void terminate(std::int16_t code, Verb verb, std::string_view file, std::string_
     program_exit(error_status);
 }
 
+std::int16_t conclude_as_handled(const Statement& s, std::int16_t code) {
+    std::int16_t seen = code == error::end_of_file ? end_of_file_status : code;
+    using K = Handling::Kind;
+    bool handled = code == 0 || s.handling.kind == K::status || s.handling.kind == K::error_branch ||
+                   (s.handling.kind == K::end_branch && code == error::end_of_file);
+    if (!handled) terminate(code, s.verb, s.name, s.why);
+    if (s.handling.var) *s.handling.var = seen;
+    return seen;
+}
+
 void reset_program() { program = Program{}; }
 
 }  // namespace talix::io::detail
@@ -126,10 +138,11 @@ namespace talix::io {
 
 using namespace detail;
 
-void begin(int argc, char** argv) {
+void begin(int argc, char** argv, const About& about) {
     // The null device could not stand in for a closed console: end before
     // any file is opened.
     if (int r = os.start_up(); r < 0) terminate(open_error(r, OpenStatus::old), Verb::open, null_device);
+    if (Asked a = asked(argc, argv, about); a != Asked::nothing) answer(a, about);
     // Read once, here, before any file is opened.
     take_code_page_setting();
     keep_arguments(argc, argv);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/statement.hpp"
 
 namespace talix::io::detail {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/values.hpp>
 

@@ -6,12 +6,21 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 
 namespace talix::io::detail {
 
-std::int16_t put_record(Connection&, std::string_view record, bool non_advancing);
-std::int16_t get_record(Connection&, std::span<char> into, std::int32_t& length);
+// Which records of a direct-access file a formatted statement works on: the
+// one it began at, then each one after it, positioned as it is begun.
+// Other connections keep no record numbers.
+struct StatementRecords {
+    RecordNumber rec = 0;
+    bool begun = false;
+};
+
+std::int16_t put_record(Connection&, StatementRecords&, std::string_view record, bool non_advancing);
+std::int16_t get_record(Connection&, StatementRecords&, std::span<char> into, std::int32_t& length);
 
 // The most characters a record of this connection holds; 0 when unlimited.
 std::int32_t record_limit(const Connection&);

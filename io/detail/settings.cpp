@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "io/detail/units.hpp"
+#include "io/detail/names.hpp"
+#include <talix/io/chars.hpp>
 #include <talix/io/errors.hpp>
 
 namespace talix::io::detail {
@@ -50,23 +51,25 @@ constexpr Word<CloseStatus> close_words[] = {{"KEEP", CloseStatus::keep}, {"DELE
 
 }  // namespace
 
-std::int16_t resolve(const Keyword<Access>& k, Access& out) {
+std::int16_t match_keyword(const Keyword<Access>& k, Access& out) {
     return match(k, out, access_words, error::bad_access);
 }
-std::int16_t resolve(const Keyword<FileForm>& k, FileForm& out) {
+std::int16_t match_keyword(const Keyword<FileForm>& k, FileForm& out) {
     return match(k, out, form_words, error::bad_form);
 }
-std::int16_t resolve(const Keyword<OpenStatus>& k, OpenStatus& out) {
+std::int16_t match_keyword(const Keyword<OpenStatus>& k, OpenStatus& out) {
     return match(k, out, status_words, error::bad_status);
 }
-std::int16_t resolve(const Keyword<Mode>& k, Mode& out) { return match(k, out, mode_words, error::bad_mode); }
-std::int16_t resolve(const Keyword<Share>& k, Share& out) {
+std::int16_t match_keyword(const Keyword<Mode>& k, Mode& out) {
+    return match(k, out, mode_words, error::bad_mode);
+}
+std::int16_t match_keyword(const Keyword<Share>& k, Share& out) {
     return match(k, out, share_words, error::bad_share);
 }
-std::int16_t resolve(const Keyword<Blank>& k, Blank& out) {
+std::int16_t match_keyword(const Keyword<Blank>& k, Blank& out) {
     return match(k, out, blank_words, error::bad_blank);
 }
-std::int16_t resolve(const Keyword<CloseStatus>& k, CloseStatus& out) {
+std::int16_t match_keyword(const Keyword<CloseStatus>& k, CloseStatus& out) {
     return match(k, out, close_words, error::bad_status);
 }
 

@@ -1,10 +1,11 @@
 // The settings of an open or close as values: a fixed choice taken as it
 // is, run-time text matched against the words of its keyword; and the
-// settings a connection keeps, as the open resolved them.
+// settings a connection keeps, as the open took them.
 #pragma once
 
 #include <cstdint>
 
+#include "io/detail/internal.hpp"
 #include <talix/io/open_settings.hpp>
 
 namespace talix::io::detail {
@@ -29,12 +30,12 @@ struct Settings {
 
 // Each leaves `out` alone when the setting is not given, and returns 0 or
 // the error number for text that matches no word.
-std::int16_t resolve(const Keyword<Access>&, Access& out);
-std::int16_t resolve(const Keyword<FileForm>&, FileForm& out);
-std::int16_t resolve(const Keyword<OpenStatus>&, OpenStatus& out);
-std::int16_t resolve(const Keyword<Mode>&, Mode& out);
-std::int16_t resolve(const Keyword<Share>&, Share& out);
-std::int16_t resolve(const Keyword<Blank>&, Blank& out);
-std::int16_t resolve(const Keyword<CloseStatus>&, CloseStatus& out);
+std::int16_t match_keyword(const Keyword<Access>&, Access& out);
+std::int16_t match_keyword(const Keyword<FileForm>&, FileForm& out);
+std::int16_t match_keyword(const Keyword<OpenStatus>&, OpenStatus& out);
+std::int16_t match_keyword(const Keyword<Mode>&, Mode& out);
+std::int16_t match_keyword(const Keyword<Share>&, Share& out);
+std::int16_t match_keyword(const Keyword<Blank>&, Blank& out);
+std::int16_t match_keyword(const Keyword<CloseStatus>&, CloseStatus& out);
 
 }  // namespace talix::io::detail

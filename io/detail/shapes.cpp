@@ -78,13 +78,13 @@ bool read_shaped(Connection& c, Layout layout, std::span<const In> values, std::
 }
 
 // What the general path does when such a statement succeeds: the unit's
-// connection is an unformatted direct-access file, the record number at
-// least 1 and the record, in the window of the pass under way, holds the
-// values; they are taken from its start in turn, the unit's next record is
-// the one after it, and a status variable is set to 0.
+// connection is an unformatted direct-access file, the record, positioned
+// as the general path positions it, lies in the window of the pass under
+// way and holds the values; they are taken from its start in turn, and a
+// status variable is set to 0.
 bool read_record_shaped(const Place& p, Handling h, const Form& f, std::span<const In> values,
                         std::int16_t& code) {
-    if (!shapes_in_use || f.kind != Form::Kind::unformatted || !p.rec || *p.rec < 1) return false;
+    if (!shapes_in_use || f.kind != Form::Kind::unformatted || !p.rec) return false;
     Connection* c = recent_connection(p.unit);
     if (!c || c->target != Target::file || c->settings.access != Access::direct ||
         c->settings.form != FileForm::unformatted)
@@ -92,9 +92,10 @@ bool read_record_shaped(const Place& p, Handling h, const Form& f, std::span<con
     std::int64_t need = 0;
     for (const In& v : values) need += v.length;
     if (need > c->settings.recl) return false;
-    const char* bytes = record_in_window(*c, *p.rec);
+    const RecordNumber rec = *p.rec;
+    if (position_record(*c, rec)) return false;
+    const char* bytes = record_in_window(*c, rec);
     if (!bytes) return false;
-    c->next_record = std::int64_t{*p.rec} + 1;
     for (const In& v : values) {
         load(v, bytes);
         bytes += v.length;

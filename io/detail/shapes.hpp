@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/io.hpp>
 #include <talix/io/layout.hpp>
@@ -26,8 +27,8 @@ bool write_shaped(Connection&, Layout, std::span<const Out>, std::int16_t& code)
 bool read_shaped(Connection&, Layout, std::span<const In>, std::int16_t& code);
 
 // A whole read statement: done here only when it succeeds on a unit found
-// among the recent ones, so that it has nothing to report; else nothing is
-// changed and the general path does the statement.
+// among the recent ones, so that it has nothing to report; else the general
+// path does the statement, positioning the unit as this may have already.
 bool read_record_shaped(const Place&, Handling, const Form&, std::span<const In>, std::int16_t& code);
 
 }  // namespace talix::io::detail

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/io.hpp>
 
 namespace talix::io::detail {
 
-enum class Verb : std::uint8_t { open, close, read, write, inquire, backspace, endfile, locking, rewind };
+enum class Verb : std::uint8_t { open, close, read, write, rewind };
 
 struct Statement {
     Verb verb;

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
+
 namespace talix::io::detail {
 
 struct Stream {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/internal.hpp"
 #include "io/detail/units.hpp"
 
 namespace talix::io::detail {

@@ -3,7 +3,7 @@
 // values to the form of file it is connected to.
 #include <cstdint>
 
-#include "io/detail/connect.hpp"
+#include "io/detail/begin_transfer.hpp"
 #include "io/detail/directfile.hpp"
 #include "io/detail/formatted.hpp"
 #include "io/detail/platform.hpp"
@@ -14,18 +14,12 @@ namespace talix::io::detail {
 
 namespace {
 
-std::int16_t unformatted_write(Connection& c, const Place& p, std::span<const Out> values) {
-    if (c.settings.access != Access::direct) return write_raw(c, values);
-    std::int64_t rec = 0;
-    if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
-    return write_direct(c, rec, values);
+std::int16_t unformatted_write(Connection& c, RecordNumber rec, std::span<const Out> values) {
+    return c.settings.access == Access::direct ? write_direct(c, rec, values) : write_raw(c, values);
 }
 
-std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In> values) {
-    if (c.settings.access != Access::direct) return read_raw(c, values);
-    std::int64_t rec = 0;
-    if (std::int16_t e = position_record(c, p.rec ? &*p.rec : nullptr, rec)) return e;
-    return read_direct(c, rec, values);
+std::int16_t unformatted_read(Connection& c, RecordNumber rec, std::span<const In> values) {
+    return c.settings.access == Access::direct ? read_direct(c, rec, values) : read_raw(c, values);
 }
 
 }  // namespace
@@ -33,18 +27,19 @@ std::int16_t unformatted_read(Connection& c, const Place& p, std::span<const In>
 std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_list<Out> values) {
     Statement st(Verb::write, h);
     Connection* c = nullptr;
-    std::int16_t e = connect(p, f, true, st, c);
+    RecordNumber rec = 0;
+    std::int16_t e = begin_transfer(p, f, true, st, c, rec);
     if (!e) {
         std::span<const Out> v(values.begin(), values.size());
         switch (f.kind) {
             case Form::Kind::layout:
-                e = write_formatted(*c, f.items, v);
+                e = write_formatted(*c, rec, f.items, v);
                 break;
             case Form::Kind::free_form:
-                e = write_free_form(*c, v);
+                e = write_free_form(*c, rec, v);
                 break;
             case Form::Kind::unformatted:
-                e = unformatted_write(*c, p, v);
+                e = unformatted_write(*c, rec, v);
                 break;
         }
     }
@@ -58,17 +53,18 @@ namespace {
                                             std::span<const In> v) {
     Statement st(Verb::read, h);
     Connection* c = nullptr;
-    std::int16_t e = connect(p, f, false, st, c);
+    RecordNumber rec = 0;
+    std::int16_t e = begin_transfer(p, f, false, st, c, rec);
     if (!e) {
         switch (f.kind) {
             case Form::Kind::layout:
-                e = read_formatted(*c, f.items, v);
+                e = read_formatted(*c, rec, f.items, v);
                 break;
             case Form::Kind::free_form:
                 e = error::form_mismatch;
                 break;
             case Form::Kind::unformatted:
-                e = unformatted_read(*c, p, v);
+                e = unformatted_read(*c, rec, v);
                 break;
         }
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/detail/console.hpp"
+#include "io/detail/internal.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/stream.hpp"
@@ -26,6 +27,10 @@ enum class Target : std::uint8_t {
     file,     // a disk file
 };
 
+// A record number inside the layer: wide enough for the one after the last
+// that a statement can give.
+using RecordNumber = std::int64_t;
+
 struct Connection {
     bool used = false;
     std::int32_t unit = 0;
@@ -33,7 +38,7 @@ struct Connection {
     Name path;  // the file on disk that the name means
     Target target = Target::file;
     Settings settings;
-    std::int64_t next_record = 1;  // wider than a record number: the one after the last
+    RecordNumber next_record = 1;  // direct access: the record a statement without a number works on
     std::uint64_t device_id = 0, inode = 0;
     bool wrote = false;           // a sequential write has ended the file here
     std::int64_t last_read = -1;  // direct access: offset of the last record read

@@ -163,6 +163,31 @@ TEST_F(Direct, UnformattedStatementsOnly) {
     EXPECT_EQ(code, error::form_mismatch);
 }
 
+// A formatted statement goes on from its record to the ones after it, at a
+// record break and where the layout starts again; the unit's next record is
+// the one after the last.
+TEST_F(Direct, FormattedRecordsFollowTheFirst) {
+    start();
+    io::open(unit,
+             {.file = "f.dat", .access = io::Access::direct, .form = io::FileForm::formatted, .recl = 4});
+    io::write(io::record(unit, 2), io::layout(io::chars(), io::record_break, io::chars()), "ab", "c");
+    io::write(unit, io::layout(io::chars(2)), "dd", "ee");  // records 4 and 5
+    std::int16_t code = 99;
+    io::write(io::record(unit, 0), io::status(code), io::layout(io::chars()), "x");
+    EXPECT_EQ(code, error::bad_record_number);
+
+    std::string c(1, '.'), d(2, '.'), e(1, '.');
+    io::read(io::record(unit, 3), io::layout(io::chars(1), io::record_break, io::chars(2)), c, d);
+    io::read(unit, io::layout(io::chars(1)), e);  // record 5
+    EXPECT_EQ(c + d + e, "cdde");
+    io::read(unit, io::status(code), io::layout(io::chars(1)), e);  // record 6: none
+    EXPECT_EQ(code, -1);
+    io::read(io::record(unit, -1), io::status(code), io::layout(io::chars(1)), e);
+    EXPECT_EQ(code, error::bad_record_number);
+    end();
+    EXPECT_EQ(visible(contents("f.dat")), visible(std::string(6, '\0') + "ab  \r\nc   \r\ndd  \r\nee  \r\n"));
+}
+
 }  // namespace
 }  // namespace io_test
 

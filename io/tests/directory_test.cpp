@@ -32,7 +32,7 @@ std::set<std::string> names_read(const char* path, std::size_t buffer) {
         }
     }
     EXPECT_EQ(n, 0);
-    os.close(handle);
+    os.close_directory(handle);
     return names;
 }
 

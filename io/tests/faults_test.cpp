@@ -164,7 +164,7 @@ TEST_F(Faults, ARecordLostAtTheEndOfTheProgramIsReported) {
 }
 
 int open_failure = 0;
-int failing_open(const char*, io::platform::Access, io::platform::Create) { return open_failure; }
+int failing_open(const char*, io::platform::Rights, io::platform::Create) { return open_failure; }
 
 TEST_F(Faults, OpensThatTheSystemRefuses) {
     struct Case {

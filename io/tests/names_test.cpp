@@ -187,7 +187,7 @@ TEST_F(Names, EachStatusOnANameInAnotherCase) {
 TEST_F(Names, ADriveLetterIsTheSystemsOwnWhereItHasThem) {
     start();
     make_disk();
-    os.drives_and_network_names = true;
+    os.drives_and_network_names = [] { return true; };
     for (const char* name : {"C:D.DAT", "\\\\server\\D.DAT"}) {
         char path[100];
         io::FileOnDisk f = io::find_file(name, path);

@@ -193,8 +193,8 @@ TEST_F(Open, NoMoreThanTwentyFileUnits) {
 
 // Opens that the system refuses in read-write mode, or in read mode too.
 bool refuse_read = false;
-int refusing_open(const char* path, io::platform::Access a, io::platform::Create c) {
-    if (a == io::platform::Access::read_write || (refuse_read && a == io::platform::Access::read))
+int refusing_open(const char* path, io::platform::Rights a, io::platform::Create c) {
+    if (a == io::platform::Rights::read_write || (refuse_read && a == io::platform::Rights::read))
         return system_failure::denied;
     return io::platform::system_calls.open(path, a, c);
 }
@@ -285,7 +285,7 @@ TEST_F(Open, Close) {
 // A file given descriptor 0 (as in a program started with standard input
 // closed, had the start-up not put the null device there) is still the
 // connection's own: closing the unit closes it.
-int open_on_standard_input(const char* path, io::platform::Access a, io::platform::Create c) {
+int open_on_standard_input(const char* path, io::platform::Rights a, io::platform::Create c) {
     int fd = io::platform::system_calls.open(path, a, c);
     if (fd < 0) return fd;
     ::dup2(fd, io::platform::standard_input);

@@ -153,9 +153,17 @@ std::vector<Row> rows() {
          .err = console_full, .status = 1},
         {.name = "demo_output_no_one_reads", .program = DEMO, .files = pages, .input = "\n",
          .out_reader_gone = true, .err = report(6421, "WRITE", "CON"), .status = 1},
+        {.name = "memtes_help_output_full", .program = MEMTES, .files = memtes_saves, .args = {"--help"},
+         .out_file = "/dev/full", .err = console_full, .status = 1},
+        {.name = "restore_version_output_full", .program = RESTORE, .files = catalogue(), .args = {"--version"},
+         .out_file = "/dev/full", .err = console_full, .status = 1},
+        {.name = "demo_help_no_one_reads", .program = DEMO, .files = pages, .args = {"--help"},
+         .out_reader_gone = true, .err = report(6421, "WRITE", "CON"), .status = 1},
         {.name = "inspect_output_full", .program = INSPECT, .files = pages, .args = {"pages"},
          .out_file = "/dev/full", .err = "talix-inspect: cannot write to standard output\n", .status = 2},
         {.name = "inspect_help_output_full", .program = INSPECT, .files = {}, .args = {"--help"},
+         .out_file = "/dev/full", .err = "talix-inspect: cannot write to standard output\n", .status = 2},
+        {.name = "inspect_version_output_full", .program = INSPECT, .files = {}, .args = {"--version"},
          .out_file = "/dev/full", .err = "talix-inspect: cannot write to standard output\n", .status = 2},
     };
     // clang-format on

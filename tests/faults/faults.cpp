@@ -6,14 +6,19 @@
 //   TALIX_FAULT=pwrite:2:ENOSPC      the 2nd pwrite to a file fails with ENOSPC
 //   TALIX_FAULT=pread:1:EIO,open:3:EACCES
 //
-// Calls: open, read, write, pread, pwrite. Only calls on files count: the
-// console's standard input, output and error are never failed. The shipped
-// programs do not contain this file and read no environment variable.
+// Any call of the table that can fail may be named (TALIX_PLATFORM_FALLIBLE
+// in io/detail/platform.hpp). The call asked for fails as the system's would:
+// one that gives a count, a descriptor or a status gives -ERRNO, a question
+// answers no, a text is not there, and one that gives nothing does nothing. The console's bytes
+// are never failed: a read or write on standard input, output or error is
+// not counted. The shipped programs do not contain this file and read no
+// environment variable.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "io/detail/platform.hpp"
 
@@ -21,11 +26,16 @@ namespace io = talix::io;
 
 namespace {
 
+using io::platform::Calls;
 using io::platform::os;
 using io::platform::system_calls;
 
-enum Call { open_call, read_call, write_call, pread_call, pwrite_call, calls };
-constexpr const char* call_names[calls] = {"open", "read", "write", "pread", "pwrite"};
+#define TALIX_FAULT_CALL(name) name##_call,
+enum Call { TALIX_PLATFORM_FALLIBLE(TALIX_FAULT_CALL) calls };
+#undef TALIX_FAULT_CALL
+#define TALIX_FAULT_NAME(name) #name,
+constexpr const char* call_names[calls] = {TALIX_PLATFORM_FALLIBLE(TALIX_FAULT_NAME)};
+#undef TALIX_FAULT_NAME
 
 struct Fault {
     long count = 0;    // calls made so far
@@ -37,27 +47,43 @@ Fault faults[calls];
 // The call fails when it is the one asked for.
 bool fails(Call c) { return faults[c].fail_at != 0 && ++faults[c].count == faults[c].fail_at; }
 
-bool on_file(int fd) { return fd > io::platform::standard_error; }
+bool moves_bytes(Call c) { return c == read_call || c == write_call || c == pread_call || c == pwrite_call; }
 
-int faulty_open(const char* path, io::platform::Access a, io::platform::Create c) {
-    if (fails(open_call)) return -faults[open_call].error;
-    return system_calls.open(path, a, c);
+template <class First, class... Rest>
+bool on_console(Call c, First first, Rest...) {
+    if constexpr (std::is_same_v<First, int>)
+        return moves_bytes(c) && first <= io::platform::standard_error;
+    else
+        return false;
 }
-long faulty_read(int fd, void* buf, std::size_t n) {
-    if (on_file(fd) && fails(read_call)) return -faults[read_call].error;
-    return system_calls.read(fd, buf, n);
+bool on_console(Call) { return false; }
+
+template <class R>
+R failure(int error) {
+    if constexpr (std::is_same_v<R, bool>)
+        return false;
+    else if constexpr (std::is_pointer_v<R>)
+        return nullptr;
+    else if constexpr (!std::is_void_v<R>)
+        return static_cast<R>(-error);
 }
-long faulty_write(int fd, const void* buf, std::size_t n) {
-    if (on_file(fd) && fails(write_call)) return -faults[write_call].error;
-    return system_calls.write(fd, buf, n);
-}
-long faulty_pread(int fd, void* buf, std::size_t n, std::int64_t at) {
-    if (on_file(fd) && fails(pread_call)) return -faults[pread_call].error;
-    return system_calls.pread(fd, buf, n, at);
-}
-long faulty_pwrite(int fd, const void* buf, std::size_t n, std::int64_t at) {
-    if (on_file(fd) && fails(pwrite_call)) return -faults[pwrite_call].error;
-    return system_calls.pwrite(fd, buf, n, at);
+
+// The entry `member` of the table, failing as call `c`.
+template <Call c, auto member>
+struct Faulty;
+template <Call c, class R, class... A, R (*Calls::*member)(A...)>
+struct Faulty<c, member> {
+    static R call(A... args) {
+        if (!on_console(c, args...) && fails(c)) return failure<R>(faults[c].error);
+        return (system_calls.*member)(args...);
+    }
+};
+
+void install_faulty_calls() {
+#define TALIX_FAULT_INSTALL(name) \
+    if (faults[name##_call].fail_at != 0) os.name = Faulty<name##_call, &Calls::name>::call;
+    TALIX_PLATFORM_FALLIBLE(TALIX_FAULT_INSTALL)
+#undef TALIX_FAULT_INSTALL
 }
 
 int error_named(const std::string& name) {
@@ -65,9 +91,9 @@ int error_named(const std::string& name) {
         const char* name;
         int value;
     };
-    static constexpr Named errors[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
-                                       {"EACCES", EACCES}, {"EPERM", EPERM},   {"EIO", EIO},
-                                       {"EROFS", EROFS},   {"EBADF", EBADF}};
+    static constexpr Named errors[] = {
+        {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG}, {"EACCES", EACCES}, {"EPERM", EPERM},
+        {"EIO", EIO},       {"EROFS", EROFS},   {"EBADF", EBADF}, {"ENOENT", ENOENT}, {"EMFILE", EMFILE}};
     for (const Named& e : errors)
         if (name == e.name) return e.value;
     return 0;
@@ -100,11 +126,7 @@ struct Install {
             if (k == calls || n < 1 || error == 0) bad_setting(item);
             faults[k] = {0, n, error};
         }
-        os.open = faulty_open;
-        os.read = faulty_read;
-        os.write = faulty_write;
-        os.pread = faulty_pread;
-        os.pwrite = faulty_pwrite;
+        install_faulty_calls();
     }
 };
 Install install;

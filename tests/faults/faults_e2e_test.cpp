@@ -1,5 +1,5 @@
 // Failing system calls end to end: test copies of the programs with a full
-// disk, a refused write or a read failure injected into one call on a file
+// disk, a refused write, a read failure or another failing call injected
 // (see faults.cpp). Each ends by the error termination with its report,
 // status 1, and what was written before the failure stays written.
 #include <gtest/gtest.h>
@@ -100,6 +100,16 @@ std::vector<Row> rows() {
          .out = " This is a demo version of an expert system TALIX\r\n",
          .err = "\r\nrun-time error F6500: READ(d.dat)\r\n- read failure reported by the system\r\n",
          .after = {{"d.dat", "Welcome.\r\n$$$\r\n"}}},
+        // Calls other than the reads and writes: what the system says of the opened file, and the start.
+        {.name = "demo_file_info_failure", .program = DEMO, .fault = "info:1:EIO",
+         .files = {{"d.dat", "Welcome.\r\n$$$\r\n"}},
+         .out = " This is a demo version of an expert system TALIX\r\n",
+         .err = "\r\nrun-time error F6414: OPEN(d.dat)\r\n- file access denied\r\n",
+         .after = {{"d.dat", "Welcome.\r\n$$$\r\n"}}},
+        {.name = "memtes_start_up_failure", .program = MEMTES, .fault = "start_up:1:EACCES",
+         .files = {{"TALIX.PAR", parameters()}}, .out = "",
+         .err = "\r\nrun-time error F6414: OPEN(NUL)\r\n- file access denied\r\n",
+         .after = {{"TALIX.PAR", parameters()}}},
     };
     // clang-format on
 }
@@ -120,5 +130,15 @@ TEST_P(InjectedFault, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, InjectedFault, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& i) { return i.param.name; });
+
+// A setting that names no call that can fail is refused, so that a mistyped
+// fault cannot leave a row passing with nothing injected.
+TEST(FaultSetting, NamesOnlyACallThatCanFail) {
+    for (const std::string fault : {"exit:1:EIO", "pwrite:0:ENOSPC", "pwrite:1:ENOTANERROR"}) {
+        harness::Result r = harness::run({.program = DEMO, .env = {"TALIX_FAULT=" + fault}});
+        EXPECT_EQ(r.status, 2) << fault;
+        EXPECT_EQ(r.err, "TALIX_FAULT: cannot read \"" + fault + "\" (want call:n:ERRNO)\n") << fault;
+    }
+}
 
 }  // namespace

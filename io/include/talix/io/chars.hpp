@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 // N single-byte characters, blank-filled, no terminator. Assignment from text

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 namespace error {

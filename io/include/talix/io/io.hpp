@@ -36,6 +36,7 @@
 
 #include <talix/io/chars.hpp>
 #include <talix/io/errors.hpp>
+#include <talix/io/language.hpp>
 #include <talix/io/layout.hpp>
 #include <talix/io/open_settings.hpp>
 #include <talix/io/values.hpp>
@@ -103,8 +104,14 @@ struct Unformatted {};
 inline constexpr FreeForm free_form{};
 inline constexpr Unformatted unformatted{};
 
+// Apart from Form, whose scope would have its names hide the two above.
+namespace detail {
+enum class FormKind : std::uint8_t { layout, free_form, unformatted };
+}
+
 struct Form {
-    enum class Kind : std::uint8_t { layout, free_form, unformatted } kind;
+    using Kind = detail::FormKind;
+    Kind kind;
     Layout items{};
     constexpr Form(Layout l) : kind(Kind::layout), items(l) {}
     template <std::size_t N>
@@ -251,11 +258,27 @@ inline constexpr std::int32_t max_record_length = 65530;
 
 // ---- the program ----------------------------------------------------------
 
+// What a program answers when its one argument is --help or --version:
+//
+//   Usage: NAME [--help | --version]        NAME (TALIX) 1.0
+//   SUMMARY
+//   <a line on TALIX_CODEPAGE>
+//   Manual: MANUAL
+//
+// on standard output, and it ends with status 0 before any file is read or
+// written; a failed write is reported as lost console output is (status 1).
+struct About {
+    std::string_view name;     // as installed: "talix-restore"
+    std::string_view summary;  // what the program does, the files it reads and writes; lines ended by \n
+    std::string_view manual;   // where the manual is: "man talix-restore"
+};
+
 // Called first in main: keeps the command line (for blank file names),
 // takes the code page setting TALIX_CODEPAGE (code_page.hpp; a value the
 // system cannot convert ends the program with status 1) and looks at the
-// console. Returning from main is the normal end.
-void begin(int argc, char** argv);
+// console; with `about`, answers a lone --help or --version first instead.
+// Returning from main is the normal end.
+void begin(int argc, char** argv, const About& about = {});
 
 // The message that a stop without a stop text writes.
 void set_default_stop_message(std::string_view text);

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 enum class Edit : std::uint8_t {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <talix/io/chars.hpp>
+#include <talix/io/language.hpp>
 
 namespace talix::io {
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 constexpr std::int16_t word_of(std::uint8_t low, std::uint8_t high) {

@@ -13,11 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "io/detail/character_sets.hpp"
-#include "io/detail/platform.hpp"
+#include "io/detail/platform/this_system.hpp"
 #include <talix/io/errors.hpp>
 
-namespace talix::io::platform {
+namespace talix::io::platform::this_system {
 
 namespace {
 
@@ -53,23 +52,6 @@ int fd_of(HANDLE h) {
     return fd;
 }
 
-int sys_open(const char* path, Access access, Create create) {
-    DWORD rights = access == Access::read    ? GENERIC_READ
-                   : access == Access::write ? GENERIC_WRITE
-                                             : GENERIC_READ | GENERIC_WRITE;
-    DWORD how = create == Create::must_exist       ? OPEN_EXISTING
-                : create == Create::must_not_exist ? CREATE_NEW
-                                                   : OPEN_ALWAYS;
-    return fd_of(::CreateFileA(path, rights, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-// A directory opens too (backup semantics), so that the inspector can say
-// what it is rather than that access was denied.
-int sys_open_to_inspect(const char* path) {
-    return fd_of(::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
 // The end of a pipe and the end of a file read at an offset are failures
 // to Win32; to the layer they are the end of the input.
 long read_result(BOOL ok, DWORD got) {
@@ -79,33 +61,52 @@ long read_result(BOOL ok, DWORD got) {
     return -static_cast<long>(e);
 }
 
-long sys_read(int fd, void* buf, std::size_t n) {
+}  // namespace
+
+int open(const char* path, Rights rights, Create create) {
+    DWORD desired = rights == Rights::read    ? GENERIC_READ
+                    : rights == Rights::write ? GENERIC_WRITE
+                                              : GENERIC_READ | GENERIC_WRITE;
+    DWORD how = create == Create::must_exist       ? OPEN_EXISTING
+                : create == Create::must_not_exist ? CREATE_NEW
+                                                   : OPEN_ALWAYS;
+    return fd_of(::CreateFileA(path, desired, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A directory opens too (backup semantics), so that the inspector can say
+// what it is rather than that access was denied.
+int open_to_inspect(const char* path) {
+    return fd_of(::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+long read(int fd, void* buf, std::size_t n) {
     DWORD got = 0;
     BOOL ok = ::ReadFile(handle_of(fd), buf, clamp(n), &got, nullptr);
     return read_result(ok, got);
 }
 
-long sys_write(int fd, const void* buf, std::size_t n) {
+long write(int fd, const void* buf, std::size_t n) {
     DWORD done = 0;
     if (!::WriteFile(handle_of(fd), buf, clamp(n), &done, nullptr)) return failure();
     return static_cast<long>(done);
 }
 
-long sys_pread(int fd, void* buf, std::size_t n, std::int64_t offset) {
+long pread(int fd, void* buf, std::size_t n, std::int64_t offset) {
     OVERLAPPED o = at(offset);
     DWORD got = 0;
     BOOL ok = ::ReadFile(handle_of(fd), buf, clamp(n), &got, &o);
     return read_result(ok, got);
 }
 
-long sys_pwrite(int fd, const void* buf, std::size_t n, std::int64_t offset) {
+long pwrite(int fd, const void* buf, std::size_t n, std::int64_t offset) {
     OVERLAPPED o = at(offset);
     DWORD done = 0;
     if (!::WriteFile(handle_of(fd), buf, clamp(n), &done, &o)) return failure();
     return static_cast<long>(done);
 }
 
-int sys_truncate(int fd, std::int64_t length) {
+int truncate(int fd, std::int64_t length) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = length;
     return ::SetFileInformationByHandle(handle_of(fd), FileEndOfFileInfo, &end, sizeof end) ? 0 : failure();
@@ -114,7 +115,7 @@ int sys_truncate(int fd, std::int64_t length) {
 // A disk file is known by its volume and file index, whatever name opened
 // it. Anything else (a console, a pipe, a device) is no disk file: each of
 // its handles counts as a file of its own.
-int sys_info(int fd, FileInfo* out) {
+int info(int fd, FileInfo* out) {
     HANDLE h = handle_of(fd);
     *out = FileInfo{};
     if (::GetFileType(h) != FILE_TYPE_DISK) {
@@ -131,11 +132,11 @@ int sys_info(int fd, FileInfo* out) {
     return 0;
 }
 
-int sys_close(int fd) { return ::_close(fd) == 0 ? 0 : -ERROR_INVALID_HANDLE; }
-int sys_remove(const char* path) { return ::DeleteFileA(path) ? 0 : failure(); }
-bool sys_exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+int close(int fd) { return ::_close(fd) == 0 ? 0 : -ERROR_INVALID_HANDLE; }
+int remove(const char* path) { return ::DeleteFileA(path) ? 0 : failure(); }
+bool exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-bool sys_writable(const char* path) {
+bool writable(const char* path) {
     HANDLE h =
         ::CreateFileA(path, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -145,27 +146,27 @@ bool sys_writable(const char* path) {
 
 // A console window is a terminal; the null device, also a character
 // device, is not.
-bool sys_is_terminal(int fd) {
+bool is_terminal(int fd) {
     HANDLE h = handle_of(fd);
     DWORD mode;
     return ::GetFileType(h) == FILE_TYPE_CHAR && ::GetConsoleMode(h, &mode);
 }
 
-void sys_random(void* buf, std::size_t n) {
+void random(void* buf, std::size_t n) {
     // On failure the bytes stay as they are: callers retry with a new name if one is taken.
     ::BCryptGenRandom(nullptr, static_cast<PUCHAR>(buf), static_cast<ULONG>(n),
                       BCRYPT_USE_SYSTEM_PREFERRED_RNG);
 }
 
-const char* sys_device_path(Device d) {
+const char* device_path(SystemDevice d) {
     switch (d) {
-        case Device::serial:
+        case SystemDevice::serial:
             return "COM1";
-        case Device::printer:
+        case SystemDevice::printer:
             return "PRN";
-        case Device::aux:
+        case SystemDevice::aux:
             return "AUX";
-        case Device::null:
+        case SystemDevice::null:
             break;
     }
     return "NUL";
@@ -173,7 +174,7 @@ const char* sys_device_path(Device d) {
 
 // The layer writes its own CR LF: the C runtime must not add a CR to each
 // LF of what still goes through it.
-void sys_binary_standard_streams() {
+void binary_standard_streams() {
     for (int fd : {standard_input, standard_output, standard_error}) ::_setmode(fd, _O_BINARY);
 }
 
@@ -182,7 +183,7 @@ void sys_binary_standard_streams() {
 // file: the null device takes its place. A drive without a disk is a failed
 // open, not a dialogue box. A write to a pipe whose reader has gone fails
 // without a signal on Windows.
-int sys_start_up() {
+int start_up() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     for (int fd : {standard_input, standard_output, standard_error}) {
         if (::_get_osfhandle(fd) >= 0) continue;
@@ -194,13 +195,15 @@ int sys_start_up() {
             if (moved < 0) return -ERROR_INVALID_HANDLE;
         }
     }
-    sys_binary_standard_streams();
+    binary_standard_streams();
     return 0;
 }
 
-[[noreturn]] void sys_exit(int status) { ::_exit(status); }
+void exit(int status) { ::_exit(status); }
 
-std::int16_t sys_open_error(int failure) {
+bool drives_and_network_names() { return true; }
+
+std::int16_t open_error(int failure) {
     switch (-failure) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -222,7 +225,7 @@ std::int16_t sys_open_error(int failure) {
     }
 }
 
-bool sys_open_refused(int failure) {
+bool open_refused(int failure) {
     switch (-failure) {
         case ERROR_ACCESS_DENIED:
         case ERROR_WRITE_PROTECT:
@@ -234,7 +237,7 @@ bool sys_open_refused(int failure) {
     }
 }
 
-std::int16_t sys_write_error(long failure) {
+std::int16_t write_error(long failure) {
     switch (-failure) {
         case 0:
         case ERROR_DISK_FULL:
@@ -247,11 +250,11 @@ std::int16_t sys_write_error(long failure) {
     }
 }
 
-bool sys_remove_refused(int failure) { return sys_open_refused(failure); }
+bool remove_refused(int failure) { return open_refused(failure); }
 
 // In the C runtime's words for the nearest errno value, so that the
 // inspector's reports read as they do on POSIX.
-const char* sys_failure_text(int failure) {
+const char* failure_text(int failure) {
     switch (-failure) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -280,12 +283,12 @@ const char* sys_failure_text(int failure) {
 // it). Its names come in UTF-16 and are given in the ANSI code page, which
 // the layer's names are in. A read asks for no more records than `buf`
 // holds: each record is longer than the name it gives.
-int sys_open_directory(const char* path) {
+int open_directory(const char* path) {
     return fd_of(::CreateFileA(path, FILE_LIST_DIRECTORY, share_all, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-long sys_read_directory(int fd, char* buf, std::size_t n) {
+long read_directory(int fd, char* buf, std::size_t n) {
     alignas(LONGLONG) static unsigned char records[8192];
     DWORD size = static_cast<DWORD>(n < sizeof records ? n : sizeof records);
     if (!::GetFileInformationByHandleEx(handle_of(fd), FileIdBothDirectoryInfo, records, size)) {
@@ -308,42 +311,8 @@ long sys_read_directory(int fd, char* buf, std::size_t n) {
     return static_cast<long>(used);
 }
 
-}  // namespace
+int close_directory(int handle) { return close(handle); }
 
-const Calls system_calls = {
-    .open = sys_open,
-    .open_to_inspect = sys_open_to_inspect,
-    .read = sys_read,
-    .write = sys_write,
-    .pread = sys_pread,
-    .pwrite = sys_pwrite,
-    .truncate = sys_truncate,
-    .info = sys_info,
-    .close = sys_close,
-    .remove = sys_remove,
-    .exists = sys_exists,
-    .writable = sys_writable,
-    .is_terminal = sys_is_terminal,
-    .random = sys_random,
-    .device_path = sys_device_path,
-    .drives_and_network_names = true,
-    .start_up = sys_start_up,
-    .binary_standard_streams = sys_binary_standard_streams,
-    .exit = sys_exit,
-    .open_directory = sys_open_directory,
-    .read_directory = sys_read_directory,
-    .open_error = sys_open_error,
-    .open_refused = sys_open_refused,
-    .write_error = sys_write_error,
-    .remove_refused = sys_remove_refused,
-    .failure_text = sys_failure_text,
-    .environment = [](const char* name) -> const char* { return std::getenv(name); },
-    .character_set = system_character_set,
-    .terminal_character_set = system_terminal_character_set,
-    .console_shows_code_page = console_code_page_for_run,
-    .give_back_console = give_back_console_code_pages,
-};
+const char* environment(const char* name) { return std::getenv(name); }
 
-Calls os = system_calls;
-
-}  // namespace talix::io::platform
+}  // namespace talix::io::platform::this_system

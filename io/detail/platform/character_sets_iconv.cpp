@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/detail/character_sets.hpp"
+#include "io/detail/platform/this_system.hpp"
 
-namespace talix::io::platform {
+namespace talix::io::platform::this_system {
 
 namespace {
 
@@ -77,7 +77,7 @@ const char* set_in_locale_name(char (&buf)[max_name]) {
 
 }  // namespace
 
-bool system_character_set(const char* name, CodePage& into) {
+bool character_set(const char* name, CodePage& into) {
     char buf[max_name];
     iconv_t cd = iconv_open(unicode, iconv_name(name, buf));
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
@@ -92,7 +92,7 @@ bool system_character_set(const char* name, CodePage& into) {
     return one_byte;
 }
 
-const char* system_terminal_character_set() {
+const char* terminal_character_set() {
     static char name[max_name];
     locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (!user) return set_in_locale_name(name);
@@ -104,4 +104,4 @@ const char* system_terminal_character_set() {
     return name;
 }
 
-}  // namespace talix::io::platform
+}  // namespace talix::io::platform::this_system

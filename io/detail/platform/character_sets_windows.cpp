@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "io/detail/character_sets.hpp"
+#include "io/detail/platform/this_system.hpp"
 
-namespace talix::io::platform {
+namespace talix::io::platform::this_system {
 
 namespace {
 
@@ -41,13 +41,13 @@ Saved saved;
 // Ctrl-C, Ctrl-Break or the window closed: the code pages come back before
 // the system's own handler ends the process.
 BOOL WINAPI on_console_event(DWORD) {
-    give_back_console_code_pages();
+    give_back_console();
     return FALSE;
 }
 
 }  // namespace
 
-bool system_character_set(const char* name, CodePage& into) {
+bool character_set(const char* name, CodePage& into) {
     UINT page;
     CPINFO info;
     if (!page_number(name, page) || !::IsValidCodePage(page) || !::GetCPInfo(page, &info) ||
@@ -64,7 +64,7 @@ bool system_character_set(const char* name, CodePage& into) {
 
 // A console window shows its output code page; what goes elsewhere is
 // written in UTF-8, as it is on Linux with today's locales.
-const char* system_terminal_character_set() {
+const char* terminal_character_set() {
     static char name[max_page_digits + 1];
     UINT page = console_window(STD_OUTPUT_HANDLE) ? ::GetConsoleOutputCP() : CP_UTF8;
     if (page == CP_UTF8 || page == 0) return "UTF-8";
@@ -74,7 +74,7 @@ const char* system_terminal_character_set() {
 
 // The console window, if the process has one, shows and takes the data's
 // code page for the run; redirected streams keep the code page's bytes.
-bool console_code_page_for_run(const char* name) {
+bool console_shows_code_page(const char* name) {
     UINT page;
     UINT input = ::GetConsoleCP(), output = ::GetConsoleOutputCP();
     if (!page_number(name, page) || input == 0 || output == 0) return true;
@@ -85,11 +85,11 @@ bool console_code_page_for_run(const char* name) {
     return true;
 }
 
-void give_back_console_code_pages() {
+void give_back_console() {
     if (!saved.changed) return;
     saved.changed = false;
     ::SetConsoleCP(saved.input);
     ::SetConsoleOutputCP(saved.output);
 }
 
-}  // namespace talix::io::platform
+}  // namespace talix::io::platform::this_system
