@@ -25,6 +25,10 @@ constexpr std::string_view program_help =
     "\n"
     "options:\n"
     "  --json               the report as one JSON object\n"
+    "  --codepage N         the files' letters in code page N (437, 850, 852, 855, 857,\n"
+    "                       866, 1250, 1251, 1252, or a set the system names); the\n"
+    "                       default is TALIX_CODEPAGE. Without one, a byte above 127\n"
+    "                       is shown as \\xNN, never as a letter\n"
     "  --help, -h           this help, or a subcommand's: talix-inspect pool --help\n"
     "  --version            the program's name and version\n"
     "\n"
@@ -74,6 +78,16 @@ bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error) {
             a.version = true;
         } else if (!options_end && arg == "--json") {
             a.format = Format::json;
+        } else if (!options_end && (arg == "--codepage" || arg.starts_with("--codepage="))) {
+            a.code_page_given = true;
+            if (arg != "--codepage") {
+                a.code_page = arg.substr(arg.find('=') + 1);
+            } else if (i + 1 < argc) {
+                a.code_page = argv[++i];
+            } else {
+                error = "--codepage: no code page given";
+                return false;
+            }
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + std::string(arg);
             return false;

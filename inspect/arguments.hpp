@@ -1,5 +1,5 @@
-// The command line: a subcommand, its file, and the options --json, --help
-// (or -h) and --version.
+// The command line: a subcommand, its file, and the options --json,
+// --codepage N, --help (or -h) and --version.
 #pragma once
 
 #include <ostream>
@@ -15,6 +15,8 @@ struct Arguments {
     Subcommand subcommand = Subcommand::none;
     std::string file;
     Format format = Format::text;
+    bool code_page_given = false;
+    std::string code_page;  // --codepage N; empty: none, whatever TALIX_CODEPAGE says
     bool help = false;
     bool version = false;
 };

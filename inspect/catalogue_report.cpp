@@ -2,6 +2,7 @@
 
 #include "inspect/catalogue_findings.hpp"
 #include "inspect/catalogue_scan.hpp"
+#include "inspect/letters.hpp"
 
 namespace inspect {
 
@@ -26,8 +27,9 @@ void write_text(const CatalogueScan& c, std::ostream& out) {
     out << format("  %6s  %-8s  %-18s  %-11s  %6s  %6s  %7s  %s\n", "record", "name", "data file", "records",
                   "nwrec", "nflag", "recount", "found");
     for (const ScannedEntry& r : c.entries)
-        out << format("  %6d  %-8s  %-18s  %-11s  %6d  %6d  %7s  %s\n", r.record, quoted(r.lfname()).c_str(),
-                      quoted(r.name).c_str(), range_text(r).c_str(), r.e.nwrec, r.e.nflag,
+        out << format("  %6d  %s  %s  %-11s  %6d  %6d  %7s  %s\n", r.record,
+                      padded(quoted(r.lfname()), 8).c_str(), padded(quoted(r.name), 18).c_str(),
+                      range_text(r).c_str(), r.e.nwrec, r.e.nflag,
                       r.counted ? format("%d", r.count).c_str() : "-", r.reachable ? "yes" : "no");
 }
 
@@ -45,8 +47,8 @@ void write_json(const CatalogueScan& c, Json& json) {
     for (const ScannedEntry& r : c.entries) {
         json.begin_object();
         json.number("record", r.record);
-        json.string("lfname", r.lfname());
-        json.string("dfname", catalogue::chars_at(*r.rec, catalogue::entry::dfname));
+        json.bytes("lfname", r.lfname());
+        json.bytes("dfname", catalogue::chars_at(*r.rec, catalogue::entry::dfname));
         json.number("baserec", r.e.baserec);
         json.number("lastrec", r.e.lastrec);
         json.number("nwrec", r.e.nwrec);

@@ -5,8 +5,10 @@
 
 #include "inspect/arguments.hpp"
 #include "inspect/catalogue_report.hpp"
+#include "inspect/letters.hpp"
 #include "inspect/pages_report.hpp"
 #include "inspect/pool_report.hpp"
+#include <talix/io/code_page.hpp>
 #include <talix/io/system_files.hpp>
 
 namespace io = talix::io;
@@ -28,6 +30,32 @@ int report(const inspect::Arguments& a) {
             break;
     }
     return usage_error;
+}
+
+// The files' letters: the code page given, or TALIX_CODEPAGE's; false, with
+// the reason on standard error, for one the system cannot convert.
+bool take_letters(const inspect::Arguments& a) {
+    const std::string_view name = a.code_page_given ? std::string_view(a.code_page) : io::code_page_setting();
+    io::TerminalSet terminal;
+    std::string_view terminal_name;
+    const bool terminal_known = io::find_terminal_set(terminal, terminal_name);
+    if (name.empty()) {
+        inspect::show_letters(nullptr, terminal_known ? terminal : io::TerminalSet{});
+        return true;
+    }
+    static io::CodePage page;
+    if (!io::find_code_page(name, page)) {
+        std::cerr << "talix-inspect: " << (a.code_page_given ? "--codepage " : "TALIX_CODEPAGE=") << name
+                  << ": not a code page this system converts\n";
+        return false;
+    }
+    if (!terminal_known) {
+        std::cerr << "talix-inspect: the terminal's character set " << terminal_name
+                  << " is neither UTF-8 nor of one byte a character\n";
+        return false;
+    }
+    inspect::show_letters(&page, terminal);
+    return true;
 }
 
 // A report that did not reach standard output is no report. The stream keeps
@@ -59,5 +87,6 @@ int main(int argc, char** argv) {
         inspect::write_help(args.subcommand, std::cout);
         return checked_output(0);
     }
+    if (!take_letters(args)) return usage_error;
     return checked_output(report(args));
 }

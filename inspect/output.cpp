@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "inspect/letters.hpp"
+
 namespace inspect {
 
 namespace {
@@ -10,6 +12,34 @@ namespace {
 constexpr char hex[] = "0123456789abcdef";
 
 bool printable(unsigned char b) { return b >= 0x20 && b <= 0x7E; }
+bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+void hex_byte(std::string& s, unsigned char b) {
+    s += hex[b >> 4];
+    s += hex[b & 15];
+}
+
+// \uXXXX, or a pair of them beyond U+FFFF.
+void json_escape(std::ostream& out, char32_t c) {
+    auto unit = [&](char32_t u) {
+        out << "\\u" << hex[(u >> 12) & 15] << hex[(u >> 8) & 15] << hex[(u >> 4) & 15] << hex[u & 15];
+    };
+    if (c < 0x10000) return unit(c);
+    c -= 0x10000;
+    unit(0xD800 + (c >> 10));
+    unit(0xDC00 + (c & 0x3FF));
+}
+
+// A byte that is no letter here, as the text report writes it.
+void json_byte(std::ostream& out, unsigned char b) { out << "\\\\x" << hex[b >> 4] << hex[b & 15]; }
+
+// A character the text report shows as itself: appended, true.
+bool append_letter(char32_t c, std::string& s) {
+    if (c == talix::io::no_character || control(c)) return false;
+    if (c >= 0x80) return append_for_terminal(c, s);
+    s += static_cast<char>(c);
+    return true;
+}
 
 }  // namespace
 
@@ -17,15 +47,13 @@ std::string quoted(std::string_view bytes) {
     std::string s = "\"";
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
-        if (b == '"' || b == '\\') {
+        char32_t c = control(b) ? talix::io::no_character : character_of(b);
+        if (c == U'"' || c == U'\\') {
             s += '\\';
-            s += ch;
-        } else if (printable(b)) {
-            s += ch;
-        } else {
+            s += static_cast<char>(c);
+        } else if (!append_letter(c, s)) {
             s += "\\x";
-            s += hex[b >> 4];
-            s += hex[b & 15];
+            hex_byte(s, b);
         }
     }
     return s + "\"";
@@ -53,17 +81,47 @@ void Json::member(std::string_view key) {
     }
 }
 
-void Json::raw_string(std::string_view bytes) {
+void Json::raw_string(std::string_view text) {
+    out_ << '"';
+    for (std::size_t at = 0; at < text.size();) {
+        auto b = static_cast<unsigned char>(text[at]);
+        if (b < 0x80) {
+            if (b == '"' || b == '\\')
+                out_ << '\\' << text[at];
+            else if (printable(b))
+                out_ << text[at];
+            else
+                out_ << "\\u00" << hex[b >> 4] << hex[b & 15];
+            ++at;
+            continue;
+        }
+        talix::io::Decoded d = first_of_text(text.substr(at));
+        if (d.length == 0 || d.character == talix::io::no_character) {
+            json_byte(out_, b);
+            ++at;
+        } else {
+            json_escape(out_, d.character);
+            at += static_cast<std::size_t>(d.length);
+        }
+    }
+    out_ << '"';
+}
+
+void Json::raw_bytes(std::string_view bytes) {
     out_ << '"';
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
-        if (b == '"' || b == '\\') {
-            out_ << '\\' << ch;
-        } else if (printable(b)) {
-            out_ << ch;
-        } else {
+        char32_t c = character_of(b);
+        if (control(b))
             out_ << "\\u00" << hex[b >> 4] << hex[b & 15];
-        }
+        else if (c == talix::io::no_character || control(c))
+            json_byte(out_, b);
+        else if (c == U'"' || c == U'\\')
+            out_ << '\\' << static_cast<char>(c);
+        else if (c < 0x80)
+            out_ << static_cast<char>(c);
+        else
+            json_escape(out_, c);
     }
     out_ << '"';
 }
@@ -95,9 +153,14 @@ void Json::number(std::string_view key, std::int64_t value) {
     out_ << value;
 }
 
-void Json::string(std::string_view key, std::string_view bytes) {
+void Json::string(std::string_view key, std::string_view text) {
     member(key);
-    raw_string(bytes);
+    raw_string(text);
+}
+
+void Json::bytes(std::string_view key, std::string_view bytes) {
+    member(key);
+    raw_bytes(bytes);
 }
 
 void Json::boolean(std::string_view key, bool value) {

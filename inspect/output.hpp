@@ -1,8 +1,12 @@
 // The two forms of a report: plain text for people, JSON for scripts. Both
-// show bytes from the files as they are, so that a damaged name or line can
-// be told apart from a sound one: text quotes them and writes every byte
-// outside 0x20 .. 0x7E as \xNN; JSON writes such bytes as \u00NN, so its
-// output is plain ASCII whatever the files hold.
+// show bytes from the files so that a damaged name or line can be told
+// apart from a sound one: text quotes them, JSON writes them as strings.
+// Control bytes (below 0x20, and 0x7F) are \xNN in text and \u00NN in JSON.
+// With a code page (letters.hpp) every other byte is its letter: in the
+// terminal's set in text, \uXXXX in JSON; a byte the code page leaves
+// undefined, and without a code page every byte above 127, is the four
+// characters \xNN in both. So JSON output is plain ASCII whatever the files
+// hold, and never presents a byte as a letter it may not be.
 #pragma once
 
 #include <cstdint>
@@ -33,13 +37,17 @@ class Json {
     void begin_array(std::string_view key = {});
     void end_array();
     void number(std::string_view key, std::int64_t value);
-    void string(std::string_view key, std::string_view bytes);
+    // Text of the report's own, in the terminal's set: a message, a name given.
+    void string(std::string_view key, std::string_view text);
+    // Bytes of a file.
+    void bytes(std::string_view key, std::string_view bytes);
     void boolean(std::string_view key, bool value);
     void null(std::string_view key);
 
    private:
     void member(std::string_view key);
-    void raw_string(std::string_view bytes);
+    void raw_string(std::string_view text);
+    void raw_bytes(std::string_view bytes);
 
     std::ostream& out_;
     static constexpr int max_depth = 8;

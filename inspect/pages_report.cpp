@@ -107,7 +107,7 @@ void take(Pages& p, const Line& l, std::int64_t used) {
         p.json->number("line", p.line);
         p.json->string("kind", kind_name(c.kind));
         p.json->number("n", c.n);
-        p.json->string("shown", shown(l.columns, c));
+        p.json->bytes("shown", shown(l.columns, c));
         p.json->end_object();
     } else if (c.kind == demo::LineKind::pause) {
         *p.out << format("  %6lld  pause %2d  ", static_cast<long long>(p.line), c.n)

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "inspect/letters.hpp"
 #include "inspect/read_only_file.hpp"
 #include "pool/layout.hpp"
 
@@ -288,8 +289,9 @@ void write_text(const Pool& p, std::ostream& out) {
             h.words == 1 ? format("word %d", h.word) : format("words %d-%d", h.word, h.word + 1);
         out << format("  %-6s %11lld  %s\n", h.name, static_cast<long long>(h.value), words.c_str());
     }
-    out << format("  %-6s %11s  words %d-%d\n", "lname", quoted(name_view(im.lname())).c_str(),
-                  pool::at::lname, pool::at::lname + 2);
+    out << format("  %-6s %s  words %d-%d\n", "lname",
+                  padded(quoted(name_view(im.lname())), 11, false).c_str(), pool::at::lname,
+                  pool::at::lname + 2);
     if (p.entries == 0) return;
     out << "directory:\n";
     out << format("  %5s %6s  %-10s %-6s %11s %11s  %s\n", "entry", "word", "name", "state", "base", "length",
@@ -298,7 +300,7 @@ void write_text(const Pool& p, std::ostream& out) {
         const Row& r = rows[n - 1];
         // The free entry's name of six NUL bytes is shown as "-".
         const std::string name = all_nul(r.name) ? "-" : quoted(name_view(r.name));
-        std::string line = format("  %5d %6d  %-10s %-6s %11lld %11d ", r.n, r.word, name.c_str(),
+        std::string line = format("  %5d %6d  %s %-6s %11lld %11d ", r.n, r.word, padded(name, 10).c_str(),
                                   state_name(r.state), static_cast<long long>(r.base), r.length);
         for (int i = 0; i < r.shown; ++i) line += format(" %d", r.first[i]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -326,7 +328,7 @@ void write_json(const Pool& p, Json& json) {
         json.number("wpn", im.wpn());
         json.number("lpos", im.lpos());
         json.number("lbase", im.lbase());
-        json.string("lname", name_view(im.lname()));
+        json.bytes("lname", name_view(im.lname()));
         json.end_object();
     }
     json.begin_array("directory");
@@ -335,7 +337,7 @@ void write_json(const Pool& p, Json& json) {
         json.begin_object();
         json.number("entry", r.n);
         json.number("word", r.word);
-        json.string("name", name_view(r.name));
+        json.bytes("name", name_view(r.name));
         json.string("state", state_name(r.state));
         json.number("base", r.base);
         json.number("length", r.length);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "harness.hpp"
 #include "inspect/tests/json_shape.hpp"
@@ -707,6 +708,116 @@ TEST(InspectPages, ShowsTheLinesDemoShows) {
             ASSERT_TRUE(take(demo.out, at, "Kraj demo programa."));
         }
         EXPECT_EQ(demo.out.find_first_not_of(" \r\n", at), std::string::npos) << harness::visible(demo.out);
+    }
+}
+
+// ---------------------------------------------------------------- letters
+
+// File bytes of code page 852 shown with the setting, with --codepage (which
+// wins over it), on a UTF-8 and on a Latin-2 terminal, and without a code
+// page: then a byte above 127 is \xNN in text and JSON alike, never a letter.
+// JSON is read by the strict parser, so its strings are sound UTF-8.
+TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
+    const Files page = {{"d.dat", " Dobro do\xE7li. \xAC\x86\r\n$$$\r\n"}};
+    const Files drc = catalogue(2, {{"\xAC"
+                                     "AS  %",
+                                     "ABC.DAT", 0, 1, 3, 1},
+                                    {"MISS %",
+                                     "\xAC"
+                                     "AS.DAT",
+                                     0, 1, 3, 0}});
+    const std::string utf8 = "LC_ALL=C.UTF-8", cp852 = "TALIX_CODEPAGE=852";
+    const std::string latin2 = "LANG=hr_HR.ISO-8859-2";  // not installed here: its name gives the set
+    const std::string missing_852 =
+        "the data file \"ČAS.DAT\" does not exist: restore's open of the data file fails";
+    struct Run {
+        const char* what;
+        std::vector<std::string> args;
+        const Files& files;
+        std::vector<std::string> env;
+        std::string text_line;                                  // a line of the text report
+        std::vector<std::pair<std::string, std::string>> json;  // pointer, string there
+        // The terminal's set from the locale: the Windows build writes UTF-8 to a pipe.
+        bool from_locale = false;
+    };
+    const std::vector<Run> runs = {
+        {"pages without a code page",
+         {"pages"},
+         page,
+         {utf8, "TALIX_CODEPAGE="},
+         "       1  plain     \" Dobro do\\xe7li. \\xac\\x86\"",
+         {{"/lines/0/shown", " Dobro do\\xe7li. \\xac\\x86"}}},
+        {"pages with the setting",
+         {"pages"},
+         page,
+         {utf8, cp852},
+         "       1  plain     \" Dobro došli. Čć\"",
+         {{"/lines/0/shown", " Dobro došli. Čć"}}},
+        {"--codepage wins",
+         {"pages", "--codepage", "852"},
+         page,
+         {utf8, "TALIX_CODEPAGE=1250"},
+         "       1  plain     \" Dobro došli. Čć\"",
+         {{"/lines/0/shown", " Dobro došli. Čć"}}},
+        {"--codepage on a Latin-2 terminal",
+         {"pages", "--codepage=852"},
+         page,
+         {latin2},
+         "       1  plain     \" Dobro do\xB9li. \xC8\xE6\"",
+         {{"/lines/0/shown", " Dobro došli. Čć"}},
+         true},
+        {"catalogue without a code page",
+         {"catalogue"},
+         drc,
+         {utf8},
+         "       2  \"\\xacAS  %\"  \"ABC.DAT\"           1-1               3       1        1  yes",
+         {{"/entries/0/lfname", "\\xacAS  %"},
+          {"/findings/0/message",
+           "the data file \"\\xacAS.DAT\" does not exist: restore's open of the data file fails"}}},
+        {"catalogue with the setting, its columns in line",
+         {"catalogue"},
+         drc,
+         {utf8, cp852},
+         "       2  \"ČAS  %\"  \"ABC.DAT\"           1-1               3       1        1  yes",
+         {{"/entries/0/lfname", "ČAS  %"},
+          {"/entries/1/dfname", "ČAS.DAT         "},
+          {"/findings/0/message", missing_852}}},
+    };
+    for (const Run& r : runs) {
+        if (!harness::files_apart(r.files) || (r.from_locale && harness::windows_programs())) continue;
+        harness::Result text =
+            harness::run({.program = PROGRAM, .args = r.args, .files = r.files, .env = r.env});
+        EXPECT_NE(("\n" + text.out).find("\n" + r.text_line + "\n"), std::string::npos)
+            << r.what << ":\n"
+            << harness::visible(r.text_line) << "\nnot in\n"
+            << harness::visible(text.out);
+        std::vector<std::string> args = r.args;
+        args.push_back("--json");
+        harness::Result json =
+            harness::run({.program = PROGRAM, .args = args, .files = r.files, .env = r.env});
+        EXPECT_EQ(json.status, text.status) << r.what;
+        nlohmann::json v;
+        std::string error;
+        ASSERT_TRUE(json_shape::parse(json.out, v, error)) << r.what << ": " << error << "\n" << json.out;
+        for (const auto& [pointer, value] : r.json)
+            EXPECT_EQ(v.at(nlohmann::json::json_pointer(pointer)), value) << r.what << " " << pointer;
+    }
+}
+
+TEST(InspectLetters, ACodePageTheSystemCannotConvertIsAUsageError) {
+    for (const auto& [args, env, err] :
+         std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"pages", "--codepage", "853"}, "LC_ALL=C.UTF-8", "--codepage 853"},
+             {{"pages"}, "TALIX_CODEPAGE=UTF-8", "TALIX_CODEPAGE=UTF-8"},
+             {{"pages", "--codepage"}, "LC_ALL=C.UTF-8", ""}}) {
+        harness::Result r =
+            harness::run({.program = PROGRAM, .args = args, .files = {{"d.dat", "$$$\r\n"}}, .env = {env}});
+        EXPECT_EQ(r.status, 2) << err;
+        EXPECT_EQ(r.out, "");
+        const std::string want =
+            err.empty() ? "talix-inspect: --codepage: no code page given\nTry 'talix-inspect --help'.\n"
+                        : "talix-inspect: " + err + ": not a code page this system converts\n";
+        EXPECT_EQ(r.err, want);
     }
 }
 

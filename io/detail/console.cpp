@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "io/detail/console_edge.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
 #include <talix/io/errors.hpp>
@@ -91,6 +92,7 @@ void start_console() {
     console.shared = console.in_terminal && console.out_terminal;
     attach(console.stdout_stream, platform::standard_output, false, stdout_buffer);
     attach(console.stdin_stream, platform::standard_input, false, stdin_buffer);
+    console.stdout_stream.converted = console.stdin_stream.converted = console_edge_on();
 }
 
 void reset_console() { console.started = false; }

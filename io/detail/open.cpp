@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/detail/close.hpp"
+#include "io/detail/console_edge.hpp"
 #include "io/detail/disk_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
@@ -209,6 +210,8 @@ std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
         if (fd < 0) return open_error(fd, OpenStatus::old);
     }
     record_connection(slot, u, r, Target::device, fd, none);
+    // "ERR" is standard error: converted as the console is.
+    slot.stream.converted = fd == platform::standard_error && console_edge_on();
     return 0;
 }
 

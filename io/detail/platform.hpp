@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "io/detail/internal.hpp"
+#include <talix/io/code_page.hpp>
 #include <talix/io/file_info.hpp>
 
 namespace talix::io::platform {
@@ -55,6 +56,15 @@ struct Calls {
     int (*open_directory)(const char* path);
     long (*read_directory)(int handle, char* buf, std::size_t n);
     int (*close_directory)(int handle);
+    // Letters (TALIX_CODEPAGE): the variable's value, nullptr when unset; the
+    // characters of a set of one byte a character, as the user names it
+    // (false when the system converts no such set); whether the system's
+    // console itself shows and takes the code page, so that the layer
+    // converts nothing (a Windows console, whose code pages are then the
+    // data's for the run).
+    const char* (*environment)(const char* name);
+    bool (*character_set)(const char* name, CodePage& into);
+    bool (*console_shows_code_page)(const char* name);
 
     // What cannot fail: the end of the process, and the system's rules.
     void (*exit)(int status);  // never returns
@@ -71,6 +81,11 @@ struct Calls {
     std::int16_t (*write_error)(long failure);
     bool (*remove_refused)(int failure);
     const char* (*failure_text)(int failure);
+    // The name of the terminal's set as character_set takes it, or "UTF-8";
+    // and the giving back of what console_shows_code_page changed, done last
+    // at every exit.
+    const char* (*terminal_character_set)();
+    void (*give_back_console)();
 };
 
 // The table's entries by name, in its order (those that can fail, then the
@@ -95,7 +110,10 @@ struct Calls {
     X(binary_standard_streams)          \
     X(open_directory)                   \
     X(read_directory)                   \
-    X(close_directory)
+    X(close_directory)                  \
+    X(environment)                      \
+    X(character_set)                    \
+    X(console_shows_code_page)
 #define TALIX_PLATFORM_INFALLIBLE(X)    \
     X(exit)                             \
     X(device_path)                      \
@@ -104,7 +122,9 @@ struct Calls {
     X(open_refused)                     \
     X(write_error)                      \
     X(remove_refused)                   \
-    X(failure_text)
+    X(failure_text)                     \
+    X(terminal_character_set)           \
+    X(give_back_console)
 // clang-format on
 
 #define TALIX_PLATFORM_ONE(name) +1

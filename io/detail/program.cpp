@@ -6,7 +6,9 @@
 
 #include "io/detail/about.hpp"
 #include "io/detail/close.hpp"
+#include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
+#include "io/detail/console_edge.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
@@ -54,7 +56,11 @@ void write_report(std::int16_t code, Verb verb, std::string_view file, std::stri
     flush_console();
     char report[256];
     std::string_view r = error_report(code, verb, file, report, why);
-    os.write(platform::standard_error, r.data(), r.size());
+    // The file's name may hold the code page's letters.
+    if (console_edge_on())
+        write_converted(platform::standard_error, r.data(), r.size());
+    else
+        os.write(platform::standard_error, r.data(), r.size());
 }
 
 // Nothing has been opened and the console is not yet set up: the answer is
@@ -78,12 +84,12 @@ void close_everything() {
     close_console();
     // Records that never reached their file or the console are not lost
     // without a word.
-    if (program.reported || (!e && !program.lost)) return;
-    if (e)
-        write_report(e, Verb::close, failed.view());
-    else
-        write_report(program.lost, Verb::write, console_name);
-    os.exit(error_status);
+    const bool report = !program.reported && (e || program.lost);
+    if (report && e) write_report(e, Verb::close, failed.view());
+    if (report && !e) write_report(program.lost, Verb::write, console_name);
+    // Last, once everything is shown: the console's own code pages come back.
+    os.give_back_console();
+    if (report) os.exit(error_status);
 }
 
 void console_output_lost(std::int16_t code) {
@@ -137,6 +143,8 @@ void begin(int argc, char** argv, const About& about) {
     // any file is opened.
     if (int r = os.start_up(); r < 0) terminate(open_error(r, OpenStatus::old), Verb::open, null_device);
     if (Asked a = asked(argc, argv, about); a != Asked::nothing) answer(a, about);
+    // Read once, here, before any file is opened.
+    take_code_page_setting();
     keep_arguments(argc, argv);
     start_console();
 }

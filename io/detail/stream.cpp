@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/detail/console_edge.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/errors.hpp>
 
@@ -24,8 +25,11 @@ std::int16_t read_error(long) { return error::read_failed; }
 std::int16_t flush(Stream& s) {
     std::int32_t done = 0;
     while (done < s.pending) {
-        long n = s.positioned ? os.pwrite(s.fd, s.buf.data() + done, s.pending - done, s.base + done)
-                              : os.write(s.fd, s.buf.data() + done, s.pending - done);
+        const char* from = s.buf.data() + done;
+        const auto left = static_cast<std::size_t>(s.pending - done);
+        long n = s.positioned  ? os.pwrite(s.fd, from, left, s.base + done)
+                 : s.converted ? write_converted(s.fd, from, left)
+                               : os.write(s.fd, from, left);
         if (n <= 0) {
             // What did not reach the file is dropped: a retry at exit would
             // only fail again and report nothing new.
@@ -63,8 +67,9 @@ std::int16_t fill(Stream& s) {
     s.base += s.tail;
     s.head = s.tail = 0;
     if (s.at_eof) return 0;
-    long n = s.positioned ? os.pread(s.fd, s.buf.data(), s.buf.size(), s.base)
-                          : os.read(s.fd, s.buf.data(), s.buf.size());
+    long n = s.positioned  ? os.pread(s.fd, s.buf.data(), s.buf.size(), s.base)
+             : s.converted ? read_converted(s.fd, s.buf.data(), s.buf.size())
+                           : os.read(s.fd, s.buf.data(), s.buf.size());
     if (n < 0) return read_error(n);
     if (n == 0) s.at_eof = true;
     s.tail = static_cast<std::int32_t>(n);

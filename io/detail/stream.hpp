@@ -21,6 +21,7 @@ struct Stream {
     std::int32_t pending = 0;  // bytes in buf not yet written
     bool writing = false;
     bool at_eof = false;
+    bool converted = false;  // a standard stream at the console's edge (console_edge.hpp)
 
     std::int64_t position() const { return base + (writing ? pending : head); }
 };

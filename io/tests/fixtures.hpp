@@ -42,11 +42,20 @@ class Layer : public ::testing::Test {
         con_ = &io::testing::start(std::move(input), terminal, argc, argv);
         started_ = true;
     }
+    // With TALIX_CODEPAGE and the terminal's set (support.hpp); a refusal ends the program.
+    void start_with_code_page(std::string code_page, std::string terminal_set, std::string input = {},
+                              bool terminal = false, bool system_console = false) {
+        if (started_) io::testing::finish();
+        con_ = &io::testing::console();
+        started_ = true;
+        io::testing::start_with_code_page(std::move(code_page), std::move(terminal_set), std::move(input),
+                                          terminal, system_console);
+    }
     // Ends the program as the end of main would; what it wrote on standard output.
     std::string end() {
         if (started_) io::testing::finish();
         started_ = false;
-        return con_->out;
+        return con_ ? con_->out : std::string();
     }
     std::string out() const { return con_->out; }
     std::string err() const { return con_->err; }

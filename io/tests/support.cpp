@@ -5,7 +5,9 @@
 #include <random>
 #include <string>
 
+#include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
+#include "io/detail/console_edge.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
@@ -18,6 +20,7 @@ using platform::os;
 namespace {
 
 Console the_console;
+std::string the_code_page, the_terminal_set;
 
 long fake_read(int fd, void* buf, std::size_t n) {
     if (fd != platform::standard_input) return platform::system_calls.read(fd, buf, n);
@@ -46,6 +49,15 @@ long fake_write(int fd, const void* buf, std::size_t n) {
 
 bool fake_is_terminal(int fd) { return fd <= platform::standard_output && the_console.terminal; }
 
+const char* fake_environment(const char* name) {
+    if (name != code_page_variable) return platform::system_calls.environment(name);
+    return the_code_page.empty() ? nullptr : the_code_page.c_str();
+}
+
+const char* fake_terminal_set() { return the_terminal_set.c_str(); }
+bool console_shows_it(const char*) { return true; }
+bool console_leaves_it(const char*) { return false; }
+
 [[noreturn]] void throwing_exit(int status) { throw Exit{status}; }
 
 void forget_layer() {
@@ -55,6 +67,7 @@ void forget_layer() {
     detail::reset_units();
     detail::reset_console();
     detail::reset_program();
+    detail::reset_console_edge();
     detail::keep_arguments(0, nullptr);
 }
 
@@ -72,6 +85,22 @@ Console& start(std::string input, bool terminal, int argc, char** argv) {
     detail::start_console();
     return the_console;
 }
+
+Console& start_with_code_page(std::string code_page, std::string terminal_set, std::string input,
+                              bool terminal, bool system_console) {
+    Console& c = start(std::move(input), terminal);
+    the_code_page = std::move(code_page);
+    the_terminal_set = std::move(terminal_set);
+    os.environment = fake_environment;
+    os.terminal_character_set = fake_terminal_set;
+    os.console_shows_code_page = system_console ? console_shows_it : console_leaves_it;
+    detail::take_code_page_setting();
+    detail::reset_console();
+    detail::start_console();
+    return c;
+}
+
+Console& console() { return the_console; }
 
 void finish() {
     detail::close_everything();

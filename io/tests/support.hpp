@@ -26,6 +26,17 @@ struct Console {
 // command-line arguments given; every other system call is the real one.
 Console& start(std::string input = {}, bool terminal = false, int argc = 0, char** argv = nullptr);
 
+// As start, then the code page setting taken as io::begin takes it, with
+// TALIX_CODEPAGE = `code_page` (empty: unset) and the terminal's set named
+// `terminal_set` as the locale would name it; `system_console`: the
+// system's console shows the code page itself, as a Windows console window
+// does. A refusal ends the program.
+Console& start_with_code_page(std::string code_page, std::string terminal_set, std::string input = {},
+                              bool terminal = false, bool system_console = false);
+
+// The console of the test's program.
+Console& console();
+
 // Ends the test's program as the end of main would (units closed, the
 // console line ended), and puts the real system calls back.
 void finish();

@@ -9,7 +9,7 @@
 // Any call of the table that can fail may be named (TALIX_PLATFORM_FALLIBLE
 // in io/detail/platform.hpp). The call asked for fails as the system's would:
 // one that gives a count, a descriptor or a status gives -ERRNO, a question
-// answers no, and one that gives nothing does nothing. The console's bytes
+// answers no, a text is not there, and one that gives nothing does nothing. The console's bytes
 // are never failed: a read or write on standard input, output or error is
 // not counted. The shipped programs do not contain this file and read no
 // environment variable.
@@ -62,6 +62,8 @@ template <class R>
 R failure(int error) {
     if constexpr (std::is_same_v<R, bool>)
         return false;
+    else if constexpr (std::is_pointer_v<R>)
+        return nullptr;
     else if constexpr (!std::is_void_v<R>)
         return static_cast<R>(-error);
 }

@@ -384,11 +384,11 @@ std::vector<std::string> wrapper_words() {
     return words;
 }
 
-const char* windows_programs() { return std::getenv("TALIX_TEST_WINDOWS_PROGRAMS"); }
+const char* windows_programs_folder() { return std::getenv("TALIX_TEST_WINDOWS_PROGRAMS"); }
 
 // The program of the case, or its Windows build.
 std::string program_of(const Case& c) {
-    const char* dir = windows_programs();
+    const char* dir = windows_programs_folder();
     if (!dir) return c.program;
     return std::string(dir) + "/" + fs::path(c.program).filename().string() + ".exe";
 }
@@ -407,7 +407,13 @@ pid_t launch(const Case& c, const std::string& dir, const Ends& e, bool root) {
     l.argv.push_back(nullptr);
     static char env_path[] = "PATH=/usr/bin:/bin";
     static char env_lang[] = "LANG=C";
-    l.envp = {env_path, env_lang};
+    // A case's entry takes the place of a fixed one of the same name.
+    for (char* fixed : {env_path, env_lang}) {
+        std::string_view name(fixed, std::strchr(fixed, '=') - fixed + 1);
+        if (std::none_of(c.env.begin(), c.env.end(),
+                         [&](const std::string& v) { return v.starts_with(name); }))
+            l.envp.push_back(fixed);
+    }
     for (const auto& v : c.env) l.envp.push_back(const_cast<char*>(v.c_str()));
     l.envp.push_back(nullptr);
     l.dir = dir.c_str();
@@ -553,12 +559,14 @@ int reap(Guard& g) {
 
 }  // namespace
 
-bool console_available(Console c) { return c == Console::pipes || !windows_programs(); }
+bool windows_programs() { return windows_programs_folder() != nullptr; }
 
-bool drives_refused() { return !windows_programs(); }
+bool console_available(Console c) { return c == Console::pipes || !windows_programs_folder(); }
+
+bool drives_refused() { return !windows_programs_folder(); }
 
 bool names_apart(const std::vector<std::string>& names) {
-    if (!windows_programs()) return true;
+    if (!windows_programs_folder()) return true;
     std::set<std::string> folded;
     for (std::string name : names) {
         // A backslash separates directories there: no file has one in its name.

@@ -116,6 +116,9 @@ struct Result {
 
 inline constexpr std::chrono::milliseconds default_guard{20000};
 
+// Whether the programs are a Windows build's, run under wine (see above).
+bool windows_programs();
+
 // Whether runs on this console show what the program does: a test skips the others.
 bool console_available(Console);
 

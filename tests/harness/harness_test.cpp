@@ -46,6 +46,11 @@ Case closing(Case c, std::vector<int> fds) {
     return c;
 }
 
+Case with_env(Case c, std::vector<std::string> env) {
+    c.env = std::move(env);
+    return c;
+}
+
 Case out_on(Case c, std::string file) {
     c.out_file = std::move(file);
     return c;
@@ -97,6 +102,8 @@ std::vector<Row> rows() {
         {"much_output_against_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
          std::string(1000000, 'x') + "[" + big_in + "]<eof>"},
         {"fixed_environment", probe(pipes, {"env"}), "PATH=/usr/bin:/bin\nLANG=C\n"},
+        {"environment_of_the_case", with_env(probe(pipes, {"env"}), {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}),
+         "PATH=/usr/bin:/bin\nLC_ALL=C.UTF-8\nLANG=C.UTF-8\n"},
         {"closed_descriptors", closing(probe(pipes, {"fds:f"}), {0, 2}), "", "", 0, {{"f", "010"}}},
         {"closed_descriptors_terminal", closing(probe(term, {"fds:f"}), {1}), "", "", 0, {{"f", "101"}}},
         {"file_size_limit", limited, "", "", 128 + SIGXFSZ, {{"f", "abcd"}}},

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "io/detail/platform/retrying.hpp"
@@ -126,5 +127,11 @@ bool remove_refused(int failure) {
 }
 
 const char* failure_text(int failure) { return std::strerror(-failure); }
+
+const char* environment(const char* name) { return std::getenv(name); }
+
+// A terminal here shows the bytes it is sent: the layer converts them.
+bool console_shows_code_page(const char*) { return false; }
+void give_back_console() {}
 
 }  // namespace talix::io::platform::this_system

@@ -313,4 +313,6 @@ long read_directory(int fd, char* buf, std::size_t n) {
 
 int close_directory(int handle) { return close(handle); }
 
+const char* environment(const char* name) { return std::getenv(name); }
+
 }  // namespace talix::io::platform::this_system

@@ -273,9 +273,11 @@ struct About {
     std::string_view manual;   // where the manual is: "man talix-restore"
 };
 
-// Called first in main: keeps the command line (for blank file names) and
-// looks at the console; with `about`, answers a lone --help or --version
-// instead. Returning from main is the normal end.
+// Called first in main: keeps the command line (for blank file names),
+// takes the code page setting TALIX_CODEPAGE (code_page.hpp; a value the
+// system cannot convert ends the program with status 1) and looks at the
+// console; with `about`, answers a lone --help or --version first instead.
+// Returning from main is the normal end.
 void begin(int argc, char** argv, const About& about = {});
 
 // The message that a stop without a stop text writes.

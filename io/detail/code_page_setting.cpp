@@ -1,0 +1,56 @@
+#include "io/detail/code_page_setting.hpp"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "io/detail/console_edge.hpp"
+#include "io/detail/platform.hpp"
+#include "io/detail/program.hpp"
+
+namespace talix::io::detail {
+
+using platform::os;
+
+namespace {
+
+constexpr std::string_view unknown_page =
+    ": not a code page these programs can use here (try 437, 850, 852, 855, 857, 866, 1250, 1251 or 1252)";
+constexpr std::string_view terminal_is = ": the terminal's character set ";
+constexpr std::string_view unknown_terminal = " is neither UTF-8 nor of one byte a character";
+constexpr std::size_t max_shown = 64;
+
+// One line that names the variable and the value as given, each part's
+// control bytes shown as '?' so that it stays one line; then the end.
+[[noreturn]] void refuse(std::initializer_list<std::string_view> parts) {
+    char line[256];
+    std::size_t n = 0;
+    for (std::string_view part : parts)
+        for (char c : part) {
+            if (n == sizeof line - 2) break;
+            line[n++] = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        }
+    line[n++] = '\r';
+    line[n++] = '\n';
+    os.write(platform::standard_error, line, n);
+    os.exit(error_status);
+    __builtin_unreachable();
+}
+
+}  // namespace
+
+void take_code_page_setting() {
+    std::string_view value = code_page_setting();
+    if (value.empty()) return;
+    static CodePage page;
+    std::string_view shown = value.substr(0, max_shown);
+    if (!find_code_page(value, page)) refuse({code_page_variable, "=", shown, unknown_page});
+    if (os.console_shows_code_page(value.data())) return;
+    static TerminalSet terminal;
+    std::string_view terminal_name;
+    if (!find_terminal_set(terminal, terminal_name))
+        refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
+                unknown_terminal});
+    start_console_edge(page, terminal);
+}
+
+}  // namespace talix::io::detail

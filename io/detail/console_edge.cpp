@@ -1,0 +1,178 @@
+#include "io/detail/console_edge.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "io/detail/platform.hpp"
+
+namespace talix::io::detail {
+
+using platform::os;
+
+namespace {
+
+constexpr std::string_view utf8_replacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr char single_replacement = '?';
+// Code-page bytes converted for one write.
+constexpr std::size_t piece = 8192;
+
+struct FromCharacter {
+    char32_t character;
+    unsigned char byte;
+};
+
+struct Edge {
+    bool on = false;
+    TerminalSet terminal;
+    char out[256][max_character_bytes];
+    unsigned char out_length[256];
+    unsigned char from_ascii[128];  // a UTF-8 terminal's characters below U+0080
+    FromCharacter from_other[256];  // and the others, ordered by character
+    int others = 0;
+    unsigned char from_single[256];     // a terminal of one byte a character
+    char carried[max_character_bytes];  // the start of a character the last read split
+    int carry = 0;
+};
+Edge edge;
+// Each byte's bytes are copied four at a time, whatever their number.
+char converted[piece * max_character_bytes + max_character_bytes];
+
+// Control bytes pass unchanged both ways: the line ends, Ctrl-Z and the
+// carriage control's form feed mean the same on both sides.
+bool control(unsigned char b) { return b < 0x20 || b == 0x7F; }
+bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+void make_output_table(const CodePage& page) {
+    for (int b = 0; b < 256; ++b) {
+        char* to = edge.out[b];
+        int n = 0;
+        if (control(static_cast<unsigned char>(b))) {
+            to[0] = static_cast<char>(b);
+            n = 1;
+        } else if (page.characters[b] != no_character) {
+            n = terminal_bytes(edge.terminal, page.characters[b], edge.out[b]);
+        }
+        if (n == 0 && edge.terminal.utf8) {
+            std::memcpy(to, utf8_replacement.data(), utf8_replacement.size());
+            n = static_cast<int>(utf8_replacement.size());
+        } else if (n == 0) {
+            to[0] = single_replacement;
+            n = 1;
+        }
+        edge.out_length[b] = static_cast<unsigned char>(n);
+    }
+}
+
+// Where a character stands in the code page; the lowest byte when several hold it.
+void make_character_lookup(const CodePage& page) {
+    bool seen[128] = {};
+    std::fill(std::begin(edge.from_ascii), std::end(edge.from_ascii), substitute);
+    edge.others = 0;
+    for (int b = 0; b < 256; ++b) {
+        char32_t c = page.characters[b];
+        if (control(static_cast<unsigned char>(b)) || c == no_character || control(c)) continue;
+        if (c >= 0x80) {
+            edge.from_other[edge.others++] = {c, static_cast<unsigned char>(b)};
+        } else if (!seen[c]) {
+            edge.from_ascii[c] = static_cast<unsigned char>(b);
+            seen[c] = true;
+        }
+    }
+    // Stable: of equal characters the lowest byte comes first.
+    std::stable_sort(
+        edge.from_other, edge.from_other + edge.others,
+        [](const FromCharacter& a, const FromCharacter& b) { return a.character < b.character; });
+}
+
+unsigned char code_page_byte(char32_t c) {
+    if (c == no_character) return substitute;
+    if (control(c)) return static_cast<unsigned char>(c);
+    if (c < 0x80) return edge.from_ascii[c];
+    const FromCharacter* begin = edge.from_other;
+    const FromCharacter* end = begin + edge.others;
+    const FromCharacter* at =
+        std::lower_bound(begin, end, c, [](const FromCharacter& f, char32_t x) { return f.character < x; });
+    return at != end && at->character == c ? at->byte : substitute;
+}
+
+void make_input_table() {
+    if (edge.terminal.utf8) return;
+    for (int b = 0; b < 256; ++b)
+        edge.from_single[b] = control(static_cast<unsigned char>(b))
+                                  ? static_cast<unsigned char>(b)
+                                  : code_page_byte(edge.terminal.single.characters[b]);
+}
+
+// The terminal's bytes of `into`, converted where they lie (a character is
+// at least one byte, so the result never overtakes them); an unfinished
+// character at the end is kept for the next read.
+std::size_t convert_in_place(char* into, std::size_t n) {
+    std::size_t w = 0;
+    if (!edge.terminal.utf8) {
+        for (std::size_t r = 0; r < n; ++r)
+            into[w++] = static_cast<char>(edge.from_single[static_cast<unsigned char>(into[r])]);
+        return w;
+    }
+    for (std::size_t r = 0; r < n;) {
+        Decoded d = first_character(edge.terminal, {into + r, n - r});
+        if (d.length == 0) {
+            edge.carry = static_cast<int>(n - r);
+            std::memcpy(edge.carried, into + r, n - r);
+            break;
+        }
+        into[w++] = static_cast<char>(code_page_byte(d.character));
+        r += static_cast<std::size_t>(d.length);
+    }
+    return w;
+}
+
+}  // namespace
+
+void start_console_edge(const CodePage& page, const TerminalSet& set) {
+    edge = Edge{};
+    edge.terminal = set;
+    make_output_table(page);
+    make_character_lookup(page);
+    make_input_table();
+    edge.on = true;
+}
+
+bool console_edge_on() { return edge.on; }
+
+void reset_console_edge() { edge = Edge{}; }
+
+long write_converted(int fd, const char* bytes, std::size_t n) {
+    std::size_t take = std::min(n, piece), length = 0;
+    for (std::size_t i = 0; i < take; ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        std::memcpy(converted + length, edge.out[b], max_character_bytes);
+        length += edge.out_length[b];
+    }
+    for (std::size_t done = 0; done < length;) {
+        long w = os.write(fd, converted + done, length - done);
+        if (w <= 0) return w;
+        done += static_cast<std::size_t>(w);
+    }
+    return static_cast<long>(take);
+}
+
+long read_converted(int fd, char* into, std::size_t n) {
+    for (;;) {
+        auto carry = static_cast<std::size_t>(edge.carry);
+        std::memcpy(into, edge.carried, carry);
+        long got = os.read(fd, into + carry, n - carry);
+        if (got < 0) return got;
+        edge.carry = 0;
+        if (got == 0) {
+            if (carry == 0) return 0;
+            // The input ended inside a character.
+            into[0] = substitute;
+            return 1;
+        }
+        std::size_t made = convert_in_place(into, carry + static_cast<std::size_t>(got));
+        if (made > 0) return static_cast<long>(made);
+    }
+}
+
+}  // namespace talix::io::detail

@@ -1,0 +1,76 @@
+// The users' own letters. The package's data are written in a DOS code page,
+// one byte a character; today's terminals speak the user's locale, mostly
+// UTF-8. When TALIX_CODEPAGE names the data's code page, io::begin makes the
+// console convert at its edge: records stay code-page bytes, what reaches the
+// terminal is its own set, what the user types becomes one byte a letter.
+// Files are never converted.
+//
+// A program that shows file bytes itself (as talix-inspect does) takes the
+// same tables from here:
+//
+//   io::CodePage page;
+//   io::TerminalSet terminal;
+//   if (io::find_code_page("852", page) && io::find_terminal_set(terminal)) {
+//       char out[io::max_character_bytes];
+//       int n = io::terminal_bytes(terminal, page.characters[0xAC], out);  // "Č" in UTF-8: 2 bytes
+//   }
+#pragma once
+
+#include <string_view>
+
+namespace talix::io {
+
+inline constexpr std::string_view code_page_variable = "TALIX_CODEPAGE";
+
+// Where a set has no character for a byte.
+inline constexpr char32_t no_character = 0xFFFFFFFF;
+
+// A set of one byte a character: the Unicode character of each byte.
+struct CodePage {
+    char32_t characters[256];
+};
+
+// The code page a user names: a DOS or Windows number (437, 850, 852, 855,
+// 857, 866, 1250, 1251, 1252), or the system's own name of a set of one byte
+// a character (on Linux iconv's, such as ISO646-YU, the 7-bit Yugoslav set).
+// False when the system converts no such set, or when the set does not hold
+// the blank, the digits and the Latin letters where ASCII has them: the
+// programs' own messages are written in those.
+bool find_code_page(std::string_view name, CodePage& into);
+
+// TALIX_CODEPAGE as the process has it; empty when unset.
+std::string_view code_page_setting();
+
+// The character set of the user's terminal, from the locale (LC_ALL,
+// LC_CTYPE, LANG): UTF-8, or a set of one byte a character. A plain ASCII
+// locale (C, POSIX) counts as UTF-8: today's terminals speak it, and ASCII
+// would lose every letter.
+struct TerminalSet {
+    bool utf8 = true;
+    CodePage single{};  // when not utf8
+};
+
+// False when the terminal's set is neither UTF-8 nor of one byte a
+// character; `name` is then the set's name.
+bool find_terminal_set(TerminalSet& into, std::string_view& name);
+inline bool find_terminal_set(TerminalSet& into) {
+    std::string_view name;
+    return find_terminal_set(into, name);
+}
+
+inline constexpr int max_character_bytes = 4;
+
+// `c` as the terminal's set writes it: the number of bytes put into `out`,
+// 0 when the set has no such character.
+int terminal_bytes(const TerminalSet&, char32_t c, char (&out)[max_character_bytes]);
+
+// The first character of `bytes` in the terminal's set, and how many bytes
+// it takes. A malformed sequence is no_character over the bytes that cannot
+// begin a character; `length` is 0 when the bytes end inside a character.
+struct Decoded {
+    char32_t character = no_character;
+    int length = 0;
+};
+Decoded first_character(const TerminalSet&, std::string_view bytes);
+
+}  // namespace talix::io
