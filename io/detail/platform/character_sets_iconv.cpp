@@ -5,11 +5,15 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
+#include "io/detail/platform/built_in_sets.hpp"
 #include "io/detail/platform/this_system.hpp"
 
 namespace talix::io::platform::this_system {
@@ -75,11 +79,30 @@ const char* set_in_locale_name(char (&buf)[max_name]) {
     return buf;
 }
 
+bool same_set_name(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// The sets made at build time need no converter of the system at run time.
+const BuiltInSet* built_in(const char* name) {
+    for (const BuiltInSet* s = built_in_sets; s->name; ++s)
+        if (same_set_name(s->name, name)) return s;
+    return nullptr;
+}
+
 }  // namespace
 
 bool character_set(const char* name, CodePage& into) {
     char buf[max_name];
-    iconv_t cd = iconv_open(unicode, iconv_name(name, buf));
+    name = iconv_name(name, buf);
+    if (const BuiltInSet* s = built_in(name)) {
+        std::copy(std::begin(s->characters), std::end(s->characters), into.characters);
+        return true;
+    }
+    iconv_t cd = iconv_open(unicode, name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     bool one_byte = true;
     for (int b = 0; b < 256 && one_byte; ++b) {
