@@ -1,7 +1,7 @@
 # Compiler flags of this tree's own targets. Set at this folder's scope, they
 # never reach a project that adds the layer as a subproject or installs it.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-Wall -Wextra)
+  add_compile_options(-Wall -Wextra -Wpedantic)
 endif()
 if(TALIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
