@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/detail/line_ends.hpp"
+#include "io/detail/platform.hpp"
 
 namespace talix::io::detail {
 
@@ -85,9 +86,26 @@ Connection* slot_named(std::string_view path) {
     return nullptr;
 }
 
+namespace {
+
+// What the system says of a file connected without asking: an open file is
+// the same file for as long as it is open. One it cannot say is no other.
+bool identify(Connection& c) {
+    if (c.identified) return true;
+    FileInfo info;
+    if (platform::os.info(c.stream.fd, &info) < 0) return false;
+    c.device_id = info.device;
+    c.inode = info.inode;
+    c.identified = true;
+    return true;
+}
+
+}  // namespace
+
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
     for (Connection& c : table)
-        if (c.used && c.target == Target::file && c.device_id == device_id && c.inode == inode) return &c;
+        if (c.used && c.target == Target::file && identify(c) && c.device_id == device_id && c.inode == inode)
+            return &c;
     return nullptr;
 }
 

@@ -40,6 +40,7 @@ struct Connection {
     Settings settings;
     RecordNumber next_record = 1;  // direct access: the record a statement without a number works on
     std::uint64_t device_id = 0, inode = 0;
+    bool identified = false;      // device_id and inode are known (slot_of_file asks when they are not)
     bool wrote = false;           // a sequential write has ended the file here
     std::int64_t last_read = -1;  // direct access: offset of the last record read
     Carriage carriage;            // devices only
