@@ -14,7 +14,8 @@
 # only: it copies inside the kernel and writes fewer bytes.
 #
 # Environment: BENCH_DIR, the scratch folder (default: a new one under /tmp,
-# removed at the end); SEED (default 7).
+# removed at the end); SEED (default 7); JOBS, the build's parallel jobs
+# (default: every processor).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
@@ -30,9 +31,9 @@ need strace strace
 need cmake cmake
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target talix_programs make_workloads time_runs one_line \
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target talix_programs make_workloads time_runs one_line \
     floor_pages floor_restore floor_startup >/dev/null
-cmake --build "$build" -j "$(nproc)" --target io_micro >/dev/null 2>&1 || true
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target io_micro >/dev/null 2>&1 || true
 
 if [[ -n ${BENCH_DIR:-} ]]; then
     work=$BENCH_DIR
@@ -112,7 +113,7 @@ END {
     printf "| workload  | what                               | program     | floor       | ratio to floor     | ratio to cat/one-line | goal |\n"
     printf "|-----------|------------------------------------|-------------|-------------|--------------------|--------------------|------|\n"
     row(4, "pages", "1 000 000 plain lines to a file", "<= 1.4x", "cat-pages")
-    row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.25x", "")
+    row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.15x", "")
     row(4, "start-up", "memtes, bundled example", "<= 1.2x", "one-line")
     row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")
     printf "\nquestions per second (whole size): %.0f (floor %.0f); system calls per question: %.2f; catalogue reads: %d\n",

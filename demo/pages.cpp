@@ -49,6 +49,29 @@ void add(ColumnBits& bits, std::size_t at, std::uint64_t piece_bits) {
         bits.high |= piece_bits << (at - 64);
 }
 
+// Whether any blank of the columns has a marker's second character after
+// it: most lines have none, and then neither marker is looked for.
+bool may_have_marker(const PageLine& line) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' '), question = _mm_set1_epi8(question_marker[1]),
+                  stop = _mm_set1_epi8(full_stop_marker[1]);
+    __m128i found = _mm_setzero_si128();
+    for (std::size_t at = 0; at < page_width; at += piece) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.c + at));
+        // The columns one on; past the last, none (a zero byte is neither character).
+        const __m128i next = at + piece < page_width
+                                 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.c + at + 1))
+                                 : _mm_srli_si128(here, 1);
+        const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(next, question), _mm_cmpeq_epi8(next, stop));
+        found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(here, blank), second));
+    }
+    return _mm_movemask_epi8(found) != 0;
+#else
+    (void)line;
+    return true;
+#endif
+}
+
 }  // namespace
 
 // Both markers in one pass over the columns: the blanks, the question marks
@@ -56,6 +79,7 @@ void add(ColumnBits& bits, std::size_t at, std::uint64_t piece_bits) {
 // whose next column holds its second character.
 Markers find_markers(const PageLine& line) {
     static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
+    if (!may_have_marker(line)) return {};
     ColumnBits blanks, questions, stops;
     for (std::size_t at = 0; at < page_width; at += piece) {
         add(blanks, at, holding(line.c + at, ' '));

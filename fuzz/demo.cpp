@@ -1,7 +1,8 @@
 // demo on any page file and any answers: the program's own code run
 // in-process on a scratch directory. Each run must end in a specified way,
 // show the banner first, stop with its message exactly when the page file
-// reaches an end line, and leave every file as it was.
+// reaches an end line, leave every file as it was, and give what the
+// statements' general path gives, with the shapes off, byte for byte.
 //
 // Input: parts (see fuzz::parts) "d.dat", "console", and any other part as
 // a file of that name; "terminal" in a part "options" puts the console on a
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz.hpp"
+#include "io/detail/shapes.hpp"
 
 int demo_main(int, char**);
 
@@ -48,5 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.status == 0) check(end_line, "a stop without an end line");
     if (!end_line) check(r.status == 1, "a page file without an end line ended without an error");
     check(fuzz::Scratch::get().files() == before, "demo changed a file");
+
+    talix::io::detail::shapes_in_use = false;
+    fuzz::put_files(parts);
+    fuzz::Run general = fuzz::run_program(demo_main, console, terminal);
+    talix::io::detail::shapes_in_use = true;
+    check(general.out == r.out && general.err == r.err && general.status == r.status,
+          "the shapes and the general path disagree", r.out + "\n--- general path ---\n" + general.out);
     return 0;
 }

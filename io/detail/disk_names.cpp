@@ -43,16 +43,23 @@ Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop) {
 
 // Each part of path[from, end) that does not exist as spelt is replaced by
 // the entry it matches in another case, up to the first that matches none.
-Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end) {
+// The last part is looked for in its directory at once when `last_absent`
+// says the whole path does not exist as spelt, as long as no part before it
+// was replaced, or when `last_in_directory` asks for it.
+Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, bool last_absent = false,
+                  bool last_in_directory = false) {
+    bool replaced = false;
     for (std::size_t at = from; at < end;) {
         std::size_t stop = std::find(path.begin() + at, path.begin() + end, '/') - path.begin();
         if (stop > at) {
             char after = path[stop];
             path[stop] = '\0';
-            Match::Kind k = os.exists(path.data()) ? Match::Kind::exact : find_part(path, at, stop);
+            const bool known = stop == end && (last_in_directory || (last_absent && !replaced));
+            Match::Kind k = !known && os.exists(path.data()) ? Match::Kind::exact : find_part(path, at, stop);
             path[stop] = after;
             if (k == Match::Kind::several) return Lookup::ambiguous;
             if (k == Match::Kind::none) return Lookup::absent;
+            replaced = replaced || k == Match::Kind::other_case;
         }
         at = stop + 1;
     }
@@ -82,6 +89,18 @@ bool second_reading_exists(std::string_view name) {
     return find_parts(path, 0, end) != Lookup::absent;
 }
 
+// Whether the name is its own file-system form (normalized): no '\\', and
+// no blank at either end of a part.
+bool own_form(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\') return false;
+        const bool part_begins = i == 0 || name[i - 1] == '/',
+                   part_ends = i + 1 == name.size() || name[i + 1] == '/';
+        if (name[i] == ' ' && (part_begins || part_ends)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view shared_name(std::string_view name, std::string_view path) {
@@ -99,7 +118,7 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
     return several_entries(directory, part) ? several_in_case : std::string_view{};
 }
 
-FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory) {
+FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory) {
     if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};
     if (!name.empty() && is_separator(name[0])) directory = {};
     std::size_t from = directory.empty() ? 0 : directory.size() + 1;
@@ -109,11 +128,21 @@ FoundPath find_path(std::string_view name, std::span<char> into, std::string_vie
     std::copy(name.begin(), name.end(), into.begin() + from);
     std::size_t end = from + name.size();
     into[end] = '\0';
-    if (os.exists(into.data())) return {Lookup::found, end};
+    return {Lookup::found, end};
+}
 
-    end = from + normalized(name, into.data() + from);
+FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory,
+                    AsGiven as_given) {
+    FoundPath given = path_as_given(name, into, directory);
+    if (given.lookup == Lookup::refused) return given;
+    const bool own = own_form(name);
+    // A name that exists as given is that file.
+    const bool ask = as_given == AsGiven::ask || (as_given == AsGiven::in_directory && !own);
+    if (ask && os.exists(into.data())) return given;
+    const std::size_t from = given.length - name.size();
+    const std::size_t end = own ? given.length : from + normalized(name, into.data() + from);
     into[end] = '\0';
-    Lookup found = find_parts(into, from, end);
+    Lookup found = find_parts(into, from, end, own, as_given == AsGiven::in_directory);
     return {found, end, found == Lookup::ambiguous ? several_in_case : std::string_view{}};
 }
 

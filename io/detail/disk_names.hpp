@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -20,10 +21,23 @@ struct FoundPath {
     std::string_view why{};  // ambiguous and refused: the message for a report
 };
 
+// How a lookup learns whether the name exists as given.
+enum class AsGiven : std::uint8_t {
+    ask,           // it asks the system first (an inquiry)
+    absent,        // the caller's open of it found no such file
+    in_directory,  // it reads the directory at once (a file to be made), and
+                   // asks first only for a name that is not its own file-system form
+};
+
 // `name` as the layer takes it (given_name); `directory` is put before a
 // relative name as it stands. `into` must hold directory.size() +
 // name.size() + 2 bytes.
-FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory = {});
+FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory = {},
+                    AsGiven = AsGiven::ask);
+
+// The name as it stands, put after `directory` in `into` and ended by a NUL,
+// as find_path tries it first; refused when the system cannot map it.
+FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory = {});
 
 // Why removing `path`, the file found for `name`, could leave the name meaning
 // another file, so that a file made anew under it could not be made: another

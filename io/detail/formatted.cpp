@@ -5,7 +5,6 @@
 
 #include "io/detail/editing.hpp"
 #include "io/detail/records.hpp"
-#include "io/detail/shapes.hpp"
 #include <talix/io/errors.hpp>
 
 namespace talix::io::detail {
@@ -271,7 +270,6 @@ std::int16_t read_item(Connection& c, Reader& r, const Item& it, std::span<const
 }  // namespace
 
 std::int16_t write_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const Out> values) {
-    if (std::int16_t e = 0; write_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
     Builder b{.records = {.rec = rec}};
     std::int32_t limit = record_limit(c);
@@ -287,7 +285,6 @@ std::int16_t write_formatted(Connection& c, RecordNumber rec, Layout layout, std
 }
 
 std::int16_t read_formatted(Connection& c, RecordNumber rec, Layout layout, std::span<const In> values) {
-    if (std::int16_t e = 0; read_shaped(c, layout, values, e)) return e;
     Cursor cursor(layout);
     Reader r{.blank = c.settings.blank, .records = {.rec = rec}};
     if (std::int16_t e = fetch_record(c, r, true)) return e;

@@ -30,6 +30,10 @@ struct Request {
     Name name;
     Name path;  // the disk file the name means, or the device's name
     Lookup lookup = Lookup::absent;
+    // The open of the name as given, made to find the file: its descriptor,
+    // or the failure that is the open's own (the file is there).
+    int fd = -1;
+    int failure = 0;
     bool named = true;
     OpenStatus status = OpenStatus::unknown;
     bool mode_given = false;
@@ -75,6 +79,22 @@ void scratch_name(Name& name) {
     name.assign(text);
 }
 
+// A file that must or may exist is opened by the name as given first: the
+// open itself says whether it is there. Only a name that leads to no file
+// is looked for in its directory in other cases.
+bool opened_as_given(Request& r, char* path, FoundPath& found) {
+    if (r.status != OpenStatus::old && r.status != OpenStatus::unknown) return false;
+    found = path_as_given(r.name.view(), {path, max_name_length + 1});
+    if (found.lookup == Lookup::refused) return true;
+    const int fd = open_in_mode(path, r, platform::Create::must_exist);
+    if (fd < 0 && os.open_error(fd) == error::file_not_found) return false;
+    if (fd >= 0)
+        r.fd = fd;
+    else
+        r.failure = fd;
+    return true;
+}
+
 // Where the name leads on disk. A name that means no single disk file is
 // refused, with the reason for the report.
 std::int16_t find_on_disk(Request& r, Statement& st) {
@@ -83,7 +103,10 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         r.path.assign({path, normalized(r.name.view(), path)});
         return 0;
     }
-    FoundPath found = find_path(r.name.view(), path);
+    FoundPath found;
+    if (!opened_as_given(r, path, found))
+        found = find_path(r.name.view(), path, {},
+                          r.status == OpenStatus::new_file ? AsGiven::in_directory : AsGiven::absent);
     r.lookup = found.lookup;
     if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
         st.why = found.why;
@@ -103,7 +126,7 @@ int open_disk_file(Request& r) {
         int fd = -1;
         for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
-            FoundPath found = find_path(r.name.view(), r.path.text);
+            FoundPath found = find_path(r.name.view(), r.path.text, {}, AsGiven::in_directory);
             r.path.length = static_cast<std::uint8_t>(found.length);
             // A name taken in another case is taken too: creating the file
             // found fails as the system fails for a file that exists.
@@ -192,6 +215,7 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c.device_id = info.device;
     c.inode = info.inode;
     attach(c.stream, fd, target == Target::file, buffer_of(c));
+    if (target == Target::file) c.stream.ends = line_ends_of(c);
 }
 
 std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
@@ -215,27 +239,42 @@ std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
     return 0;
 }
 
+// Whether the system must be asked what the open file is: a file opened
+// only to read may be a directory (an open for writing never is), and a
+// file may be one that another unit has under another name (a link, a
+// path). A file opened alone, for writing, is asked about only when a later
+// open needs to know (slot_of_file).
+bool needs_identity(const Request& r) {
+    if (r.settings.mode == Mode::read) return true;
+    bool others = false;
+    for_each_connection([&](const Connection& c) { others = others || c.target == Target::file; });
+    return others;
+}
+
 std::int16_t connect_file(Connection& slot, Unit u, Request& r) {
-    int fd = open_disk_file(r);
+    int fd = r.fd;
+    r.fd = -1;
+    if (fd < 0) fd = r.failure ? r.failure : open_disk_file(r);
     if (fd < 0) return open_error(fd, r.status);
     platform::FileInfo info;
-    if (os.info(fd, &info) < 0 || info.directory) {
-        os.close(fd);
-        return error::access_denied;
-    }
-    // The same file under another name (a link, a path) is still the same file.
-    if (slot_of_file(info.device, info.inode)) {
-        os.close(fd);
-        return error::already_connected;
+    const bool identified = needs_identity(r);
+    if (identified) {
+        if (os.info(fd, &info) < 0 || info.directory) {
+            os.close(fd);
+            return error::access_denied;
+        }
+        // The same file under another name is still the same file.
+        if (slot_of_file(info.device, info.inode)) {
+            os.close(fd);
+            return error::already_connected;
+        }
     }
     record_connection(slot, u, r, Target::file, fd, info);
+    slot.identified = identified;
     return 0;
 }
 
-}  // namespace
-
-std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
-    Request r;
+std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& r) {
     if (spec.file) st.names(given_name(*spec.file));
     if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
     // The status is needed before the other settings: a name given for a
@@ -266,6 +305,16 @@ std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
     if (!slot) return error::too_many_units;
     std::int16_t e = r.device != Device::none ? connect_device(*slot, u, r) : connect_file(*slot, u, r);
     if (!e) st.names(r.name.view());
+    return e;
+}
+
+}  // namespace
+
+std::int16_t open_unit(Unit u, const OpenSpec& spec, Statement& st) {
+    Request r;
+    std::int16_t e = open_request(u, spec, st, r);
+    // The file found by its name, when the open ended before it was connected.
+    if (r.fd >= 0) os.close(r.fd);
     return e;
 }
 

@@ -1,80 +1,27 @@
 #include "io/detail/shapes.hpp"
 
-#include <algorithm>
-#include <string_view>
-
 #include "io/detail/bytes.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/directfile.hpp"
 #include "io/detail/editing.hpp"
+#include "io/detail/statement.hpp"
 
 namespace talix::io::detail {
 
 bool shapes_in_use = true;
 
-namespace {
-
-bool one_chars_field(const Item& it) {
-    return (it.edit == Edit::chars || it.edit == Edit::chars_any) && it.count == 1 && it.width >= 0;
+char* console_record_begun(const Unit& u, char first, std::int32_t length, bool non_advancing) {
+    Connection* c = recent_connection(u);
+    if (!shapes_in_use || !c || c->target != Target::console) return nullptr;
+    return console_record_space(first, length, non_advancing);
 }
 
-std::int32_t field_width(const Item& it, std::int32_t value_length) {
-    return it.edit == Edit::chars ? it.width : value_length;
-}
-
-// What stands before the field of a console record: a skip of n >= 1
-// columns (n blanks) or a text.
-bool record_lead(const Item& it, std::string_view& text, std::int32_t& blanks) {
-    if (it.edit == Edit::skip && it.width >= 1) {
-        blanks = it.width;
-        return true;
-    }
-    if (it.edit == Edit::text && !it.text.empty()) {
-        text = it.text;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool write_shaped(Connection& c, Layout layout, std::span<const Out> values, std::int16_t& code) {
-    if (!shapes_in_use || c.target != Target::console || values.size() != 1 || values[0].kind != Kind::chars)
-        return false;
-    const bool non_advancing = layout.size() == 3 && layout[2].edit == Edit::no_advance;
-    if (layout.size() != 2 && !non_advancing) return false;
-    std::string_view text;
-    std::int32_t blanks = 0;
-    if (!record_lead(layout[0], text, blanks) || !one_chars_field(layout[1])) return false;
-
-    const std::string_view value = values[0].text;
-    const std::int32_t lead = blanks + static_cast<std::int32_t>(text.size());
-    const std::int32_t width = field_width(layout[1], static_cast<std::int32_t>(value.size()));
-    if (std::int64_t{lead} + width > max_record_length) return false;
-    char* rest = console_record_space(blanks ? ' ' : text[0], lead + width, non_advancing);
-    if (!rest) return false;
-    rest = blanks ? std::fill_n(rest, blanks - 1, ' ') : std::copy(text.begin() + 1, text.end(), rest);
-    edit_chars({rest, static_cast<std::size_t>(width)}, value);
-    code = console_record_made();
-    return true;
-}
-
-bool read_shaped(Connection& c, Layout layout, std::span<const In> values, std::int16_t& code) {
-    if (!shapes_in_use || c.target != Target::file || c.settings.access != Access::sequential ||
-        layout.size() != 1 || !one_chars_field(layout[0]) || values.size() != 1 ||
-        values[0].kind != Kind::chars)
-        return false;
-    std::string_view line;
-    if (!buffered_line(c.stream, line)) return false;
-    const In& v = values[0];
-    const std::int32_t width = field_width(layout[0], v.length);
-    const std::size_t content = std::min(line.find('\r'), line.size());
-    const std::size_t columns =
-        std::min({content, static_cast<std::size_t>(max_record_length), static_cast<std::size_t>(width)});
-    read_chars(line.substr(0, columns), width,
-               {static_cast<char*>(v.where), static_cast<std::size_t>(v.length)});
-    code = 0;
-    return true;
+std::int16_t console_record_ended(const Unit& u, Handling h) {
+    const std::int16_t e = console_record_made();
+    if (e == 0 && !h.var) return 0;
+    Statement st(Verb::write, h);
+    st.names(*recent_connection(u));
+    return conclude_as_handled(st, e);
 }
 
 // What the general path does when such a statement succeeds: the unit's

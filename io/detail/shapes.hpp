@@ -1,17 +1,27 @@
-// The common shapes of a formatted statement, done without the walk over
-// the layout's items: a character field read from a text-file line that the
-// buffer holds whole, straight into the variable; a console record of a
-// skip or a text and one character field, made where it goes in the output
-// buffer; an unformatted read of a direct-access record that the window
-// holds whole, straight from the window into the variables. Each gives what
-// the general path gives, byte for byte; any other case, or one that does
-// not fit, is left to the general path.
+// The common shapes of a statement, done without the walk over the layout's
+// items and before the general path looks the unit up: a character field
+// read from a text-file line that the buffer holds whole, straight into the
+// variable; a console record of a lead and one character field, made where
+// it goes in the output buffer; an unformatted read of a direct-access
+// record that the window holds whole, straight from the window into the
+// variables. Each is taken on one of the two units used last only, and
+// gives what the general path gives, byte for byte; any other case, or one
+// that does not fit, is left to the general path.
+//
+// A layout's shape is settled when the layout is made (layout.hpp), and the
+// copies are done here, inlined at the call: where the statement's layout
+// and variables are constants, its checks fold away and each copy is one of
+// fixed length.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string_view>
 
+#include "io/detail/editing.hpp"
 #include "io/detail/internal.hpp"
+#include "io/detail/padded_copy.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/io.hpp>
 #include <talix/io/layout.hpp>
@@ -22,9 +32,106 @@ namespace talix::io::detail {
 // Off, every statement takes the walk: the reference the shapes are compared with.
 extern bool shapes_in_use;
 
+// The next line of a recent unit connected to a sequential formatted text
+// file, when its buffer holds it whole (buffered_line).
+[[gnu::always_inline]] inline bool next_buffered_line(const Unit& u, std::string_view& content,
+                                                      std::size_t& room) {
+    Connection* c = recent_connection(u);
+    return shapes_in_use && c && c->target == Target::file && c->settings.access == Access::sequential &&
+           c->settings.form == FileForm::formatted && buffered_line(c->stream, content, room);
+}
+
+// Room for a console record of `length` characters on a recent console
+// unit (console_record_space); nullptr when there is none.
+char* console_record_begun(const Unit&, char first, std::int32_t length, bool non_advancing);
+// Ends the record begun: the statement's outcome.
+std::int16_t console_record_ended(const Unit&, Handling);
+
+// n bytes copied 16 at a time, the last 16 overlapping those before them:
+// where n is known at the call, a few moves of fixed length (a library
+// copy of unknown length, or the string instruction a compiler may choose
+// for one, costs several times more for a line).
+[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t n) {
+    constexpr std::size_t block = 16;
+    if (n < block) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        return;
+    }
+    for (std::size_t i = 0; i + block < n; i += block) std::memcpy(to + i, from + i, block);
+    std::memcpy(to + n - block, from + n - block, block);
+}
+
+[[gnu::always_inline]] inline void fill_blanks(char* to, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = ' ';
+}
+
+// w columns for a value of length L, as edit_chars makes them.
+[[gnu::always_inline]] inline void put_chars(char* field, std::size_t w, std::string_view value) {
+    if (w <= value.size()) {
+        copy_bytes(field, value.data(), w);
+        return;
+    }
+    fill_blanks(field, w - value.size());
+    copy_bytes(field + (w - value.size()), value.data(), value.size());
+}
+
+// A variable from a field of `width` columns over a line's content, as
+// read_chars fills it; `room` bytes of the buffer lie from the content's
+// start on. A variable as wide as its field is filled in one pass.
+[[gnu::always_inline]] inline void take_chars(std::string_view content, std::size_t room, std::int32_t width,
+                                              std::span<char> variable) {
+    const std::size_t n = variable.size();
+    std::size_t columns = content.size() < n ? content.size() : n;
+    if (columns > static_cast<std::size_t>(max_record_length)) columns = max_record_length;
+    if (static_cast<std::size_t>(width) == n && room >= n && n <= padded_copy_limit) {
+        padded_copy(variable.data(), content.data(), columns, n);
+        return;
+    }
+    if (columns > static_cast<std::size_t>(width)) columns = static_cast<std::size_t>(width);
+    read_chars(content.substr(0, columns), width, variable);
+}
+
 // Whether the statement was done here; `code` is then its outcome.
-bool write_shaped(Connection&, Layout, std::span<const Out>, std::int16_t& code);
-bool read_shaped(Connection&, Layout, std::span<const In>, std::int16_t& code);
+[[gnu::always_inline]] inline bool write_shaped(const Place& p, Handling h, const Form& f,
+                                                std::span<const Out> values, std::int16_t& code) {
+    // Copies taken before any call, which the compiler could not see past:
+    // the constants of the call stay constants.
+    const Shape s = f.shape;
+    if (s.kind != Shape::Kind::lead_and_field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
+        return false;
+    const std::string_view value = values[0].text;
+    const Unit unit = p.unit;
+    const std::int32_t lead = s.blanks + static_cast<std::int32_t>(s.text.size());
+    const std::int32_t width = s.width >= 0 ? s.width : static_cast<std::int32_t>(value.size());
+    if (std::int64_t{lead} + width > max_record_length) return false;
+    char* rest = console_record_begun(unit, s.blanks ? ' ' : s.text[0], lead + width, s.non_advancing);
+    if (!rest) return false;
+    if (s.blanks > 1) {
+        fill_blanks(rest, static_cast<std::size_t>(s.blanks - 1));
+        rest += s.blanks - 1;
+    } else if (!s.blanks) {
+        copy_bytes(rest, s.text.data() + 1, s.text.size() - 1);
+        rest += s.text.size() - 1;
+    }
+    put_chars(rest, static_cast<std::size_t>(width), value);
+    code = console_record_ended(unit, h);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool read_shaped(const Place& p, Handling h, const Form& f,
+                                               std::span<const In> values, std::int16_t& code) {
+    if (f.shape.kind != Shape::Kind::field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
+        return false;
+    const In v = values[0];
+    const std::int32_t width = f.shape.width >= 0 ? f.shape.width : v.length;
+    std::string_view content;
+    std::size_t room = 0;
+    if (!next_buffered_line(p.unit, content, room)) return false;
+    take_chars(content, room, width, {static_cast<char*>(v.where), static_cast<std::size_t>(v.length)});
+    if (h.var) *h.var = 0;
+    code = 0;
+    return true;
+}
 
 // A whole read statement: done here only when it succeeds on a unit found
 // among the recent ones, so that it has nothing to report; else the general

@@ -66,6 +66,7 @@ std::int16_t start_reading(Stream& s) {
 std::int16_t fill(Stream& s) {
     s.base += s.tail;
     s.head = s.tail = 0;
+    s.ends_found = false;
     if (s.at_eof) return 0;
     long n = s.positioned  ? os.pread(s.fd, s.buf.data(), s.buf.size(), s.base)
              : s.converted ? read_converted(s.fd, s.buf.data(), s.buf.size())
@@ -94,15 +95,16 @@ std::int16_t put(Stream& s, const char* bytes, std::int64_t n) {
     return 0;
 }
 
-bool buffered_line(Stream& s, std::string_view& line) {
-    if (s.writing) return false;
-    const char* from = s.buf.data() + s.head;
-    auto avail = static_cast<std::size_t>(s.tail - s.head);
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
-    if (!lf) return false;
-    line = {from, static_cast<std::size_t>(lf - from)};
-    s.head += static_cast<std::int32_t>(line.size()) + 1;
-    return true;
+void find_window_line_ends(Stream& s) {
+    find_line_ends(s.buf.data(), s.tail, s.ends);
+    s.ends_found = true;
+}
+
+std::int32_t after_lf(const Stream& s, std::int32_t from) {
+    const char* b = s.buf.data();
+    const auto* lf =
+        static_cast<const char*>(std::memchr(b + from, '\n', static_cast<std::size_t>(s.tail - from)));
+    return lf ? static_cast<std::int32_t>(lf - b) + 1 : -1;
 }
 
 std::span<char> reserve(Stream& s, std::int64_t n) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/detail/internal.hpp"
+#include "io/detail/line_ends.hpp"
 
 namespace talix::io::detail {
 
@@ -22,6 +23,11 @@ struct Stream {
     bool writing = false;
     bool at_eof = false;
     bool converted = false;  // a standard stream at the console's edge (console_edge.hpp)
+    // Where the lines of the bytes read end (line_ends.hpp), for a stream
+    // given the room: found once for each window, when a line is first
+    // taken from it whole.
+    std::span<std::uint64_t> ends{};
+    bool ends_found = false;
 
     std::int64_t position() const { return base + (writing ? pending : head); }
 };
@@ -48,10 +54,31 @@ std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
 std::int16_t put(Stream&, const char* bytes, std::int64_t n);
 std::int16_t flush(Stream&);
 
-// The next line when the buffer holds it whole: its bytes before the LF,
-// consumed with the LF; false, with nothing consumed, when its LF is not
-// there yet.
-bool buffered_line(Stream&, std::string_view& line);
+// The next line when the buffer holds it whole: its content (the bytes
+// before its first CR or LF), consumed with the rest of the line and its
+// LF; false, with nothing consumed, when its LF is not there yet or the
+// stream keeps no line ends. `room` tells how many bytes the buffer holds
+// from the content's start on, its own and those after it.
+void find_window_line_ends(Stream&);
+std::int32_t after_lf(const Stream&, std::int32_t from);  // -1 when the window has none
+[[gnu::always_inline]] inline bool buffered_line(Stream& s, std::string_view& content, std::size_t& room) {
+    if (s.writing || s.ends.empty()) return false;
+    if (!s.ends_found) find_window_line_ends(s);
+    const std::int32_t end = next_line_end(s.ends, s.head, s.tail);
+    if (end == s.tail) return false;
+    const char* b = s.buf.data();
+    std::int32_t next = end + 1;
+    if (b[end] == '\r') {
+        if (next < s.tail && b[next] == '\n')
+            ++next;
+        else if ((next = after_lf(s, next)) < 0)
+            return false;
+    }
+    content = {b + s.head, static_cast<std::size_t>(end - s.head)};
+    room = s.buf.size() - static_cast<std::size_t>(s.head);
+    s.head = next;
+    return true;
+}
 
 // n bytes of room behind what is pending, counted as written: the caller
 // fills them before the stream is used again. Empty when the buffer has

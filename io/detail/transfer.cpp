@@ -22,15 +22,14 @@ std::int16_t unformatted_read(Connection& c, RecordNumber rec, std::span<const I
     return c.settings.access == Access::direct ? read_direct(c, rec, values) : read_raw(c, values);
 }
 
-}  // namespace
-
-std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_list<Out> values) {
+// Out of line, as read_general is.
+[[gnu::noinline]] std::int16_t write_general(const Place& p, Handling h, const Form& f,
+                                             std::span<const Out> v) {
     Statement st(Verb::write, h);
     Connection* c = nullptr;
     RecordNumber rec = 0;
     std::int16_t e = begin_transfer(p, f, true, st, c, rec);
     if (!e) {
-        std::span<const Out> v(values.begin(), values.size());
         switch (f.kind) {
             case Form::Kind::layout:
                 e = write_formatted(*c, rec, f.items, v);
@@ -45,6 +44,8 @@ std::int16_t write(const Place& p, Handling h, const Form& f, std::initializer_l
     }
     return conclude(st, e);
 }
+
+}  // namespace
 
 namespace {
 
@@ -73,17 +74,40 @@ namespace {
 
 }  // namespace
 
-// Inlined into its callers where the programs are linked as one: the shape's
-// checks of the form, the record number and the values are then known at the
-// call and fold away, and a record read in a loop costs half as much. The
-// compiler warns that a function not declared inline may not be inlinable.
+// Inlined into their callers where the programs are linked as one: the
+// shapes' checks of the form, the record number and the values are then
+// known at the call and fold away, a record read in a loop costs half as
+// much, and a page line's copies are of fixed length. The compiler warns
+// that a function not declared inline may not be inlinable.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] std::int16_t read(const Place& p, Handling h, const Form& f,
                                          std::initializer_list<In> values) {
     const std::span<const In> v(values.begin(), values.size());
-    if (std::int16_t code = 0; read_record_shaped(p, h, f, v, code)) return code;
-    return read_general(p, h, f, v);
+    if (std::int16_t code = 0; read_record_shaped(p, h, f, v, code) || read_shaped(p, h, f, v, code))
+        return code;
+    // Copies, so that only they leave the caller: its own place and form
+    // stay constants for the shapes, not objects kept in memory.
+    const Place place = p;
+    const Form form = f;
+    if (v.size() == 1) {
+        const In one = v[0];
+        return read_general(place, h, form, {&one, 1});
+    }
+    return read_general(place, h, form, v);
+}
+
+[[gnu::always_inline]] std::int16_t write(const Place& p, Handling h, const Form& f,
+                                          std::initializer_list<Out> values) {
+    const std::span<const Out> v(values.begin(), values.size());
+    if (std::int16_t code = 0; write_shaped(p, h, f, v, code)) return code;
+    const Place place = p;
+    const Form form = f;
+    if (v.size() == 1) {
+        const Out one = v[0];
+        return write_general(place, h, form, {&one, 1});
+    }
+    return write_general(place, h, form, v);
 }
 #pragma GCC diagnostic pop
 

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "io/detail/line_ends.hpp"
+#include "io/detail/platform.hpp"
+
 namespace talix::io::detail {
 
 namespace {
 Connection table[max_file_units];
 Connection the_console_connection;
 char buffers[max_file_units][stream_buffer_size];
+static_assert(stream_buffer_size % bits_per_word == 0, "a window's line ends are read 64 bytes at a time");
+std::uint64_t line_ends[max_file_units][line_end_words(stream_buffer_size)];
 
 // The unit of each slot in one small array, so that finding a unit, which
 // every statement does, reads 80 bytes rather than the whole table.
@@ -67,6 +72,8 @@ Connection* slots() { return table; }
 
 std::span<char> buffer_of(const Connection& c) { return buffers[&c - table]; }
 
+std::span<std::uint64_t> line_ends_of(const Connection& c) { return line_ends[&c - table]; }
+
 Connection* free_slot() {
     for (Connection& c : table)
         if (!c.used) return &c;
@@ -79,9 +86,26 @@ Connection* slot_named(std::string_view path) {
     return nullptr;
 }
 
+namespace {
+
+// What the system says of a file connected without asking: an open file is
+// the same file for as long as it is open. One it cannot say is no other.
+bool identify(Connection& c) {
+    if (c.identified) return true;
+    FileInfo info;
+    if (platform::os.info(c.stream.fd, &info) < 0) return false;
+    c.device_id = info.device;
+    c.inode = info.inode;
+    c.identified = true;
+    return true;
+}
+
+}  // namespace
+
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
     for (Connection& c : table)
-        if (c.used && c.target == Target::file && c.device_id == device_id && c.inode == inode) return &c;
+        if (c.used && c.target == Target::file && identify(c) && c.device_id == device_id && c.inode == inode)
+            return &c;
     return nullptr;
 }
 

@@ -40,6 +40,7 @@ struct Connection {
     Settings settings;
     RecordNumber next_record = 1;  // direct access: the record a statement without a number works on
     std::uint64_t device_id = 0, inode = 0;
+    bool identified = false;      // device_id and inode are known (slot_of_file asks when they are not)
     bool wrote = false;           // a sequential write has ended the file here
     std::int64_t last_read = -1;  // direct access: offset of the last record read
     Carriage carriage;            // devices only
@@ -79,8 +80,9 @@ Connection* free_slot();
 // A slot taken by a unit, and given back.
 void occupy(Connection&, std::int32_t unit);
 void vacate(Connection&);
-std::span<char> buffer_of(const Connection&);   // the slot's fixed stream buffer
-Connection* slot_named(std::string_view path);  // compared in any case
+std::span<char> buffer_of(const Connection&);              // the slot's fixed stream buffer
+std::span<std::uint64_t> line_ends_of(const Connection&);  // and the room for its line ends
+Connection* slot_named(std::string_view path);             // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();

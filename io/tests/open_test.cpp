@@ -160,6 +160,78 @@ TEST_F(Open, TheSameFileOnTwoUnits) {
     EXPECT_EQ(open_status(Unit{13}, {.file = "con"}), error::already_connected);
 }
 
+// The calls an open makes: a file that exists as named is opened, with no
+// question before; the system is asked what it is only when that answer is
+// used (a file opened only to read may be a directory, another unit may
+// have it), and a directory is read only for a name that leads to no file
+// or for a file to be made.
+struct Calls {
+    int opens = 0, exists = 0, infos = 0, directories = 0;
+    bool operator==(const Calls&) const = default;
+};
+Calls calls;
+int counted_open(const char* path, io::platform::Rights r, io::platform::Create c) {
+    ++calls.opens;
+    return io::platform::system_calls.open(path, r, c);
+}
+bool counted_exists(const char* path) {
+    ++calls.exists;
+    return io::platform::system_calls.exists(path);
+}
+int counted_info(int fd, io::FileInfo* info) {
+    ++calls.infos;
+    return io::platform::system_calls.info(fd, info);
+}
+int counted_open_directory(const char* path) {
+    ++calls.directories;
+    return io::platform::system_calls.open_directory(path);
+}
+
+TEST_F(Open, NoCallBeyondWhatTheOpenNeeds) {
+    struct Case {
+        const char* what;
+        io::OpenSpec spec;
+        bool beside_another;
+        Calls made;
+        std::int16_t error = 0;
+    } const cases[] = {
+        {"a file alone", {.file = "a.dat", .status = "OLD"}, false, {.opens = 1}},
+        {"beside another file: both asked once", {.file = "a.dat"}, true, {.opens = 1, .infos = 2}},
+        {"opened to read", {.file = "a.dat", .mode = "READ"}, false, {.opens = 1, .infos = 1}},
+        {"a new file", {.file = "new.dat", .status = "NEW"}, false, {.opens = 1, .directories = 1}},
+        {"a new file of a name taken",
+         {.file = "a.dat", .status = "NEW"},
+         false,
+         {.opens = 1, .directories = 1},
+         error::file_exists},
+        {"an old file not there",
+         {.file = "none.dat", .status = "OLD"},
+         false,
+         {.opens = 2, .directories = 1},
+         error::file_not_found},
+#ifndef _WIN32
+        {"a name in another case", {.file = "A.DAT", .status = "OLD"}, false, {.opens = 2, .directories = 1}},
+#endif
+    };
+    for (const Case& c : cases) {
+        start();
+        make("a.dat", "a\r\n");
+        make("b.dat", "b\r\n");
+        if (c.beside_another) open_status(Unit{11}, {.file = "b.dat"});
+        calls = {};
+        os.open = counted_open;
+        os.exists = counted_exists;
+        os.info = counted_info;
+        os.open_directory = counted_open_directory;
+        EXPECT_EQ(open_status(Unit{10}, c.spec), c.error) << c.what;
+        os = io::platform::system_calls;
+        EXPECT_EQ(calls, c.made) << c.what << ": " << calls.opens << " opens, " << calls.exists
+                                 << " questions, " << calls.infos << " infos, " << calls.directories
+                                 << " directories";
+        end();
+    }
+}
+
 TEST_F(Open, OpeningTheSameNameAgainKeepsTheConnection) {
     start();
     make("n.txt", "1 2\r\n1 2\r\n");

@@ -78,8 +78,9 @@ TEST_F(Shapes, ConsoleRecordsAsTheWalkMakesThem) {
     }
 }
 
-// A text file read through with a fixed-width field and with one as long as
-// its variable, then written to where the reads ended.
+// A text file read through with a fixed-width field, with one as long as its
+// variable, and with a page line's (a variable of 80 for a field of 80),
+// then written to where the reads ended.
 struct Read {
     std::vector<std::string> values;
     std::vector<std::int16_t> codes;
@@ -94,14 +95,25 @@ Read read_through(const std::string& bytes) {
     constexpr io::Unit unit{10};
     io::open(unit, {.file = "t.txt"});
     io::Chars<8> fixed, any;
-    for (int n = 0; n < 12; ++n) {
+    io::Chars<80> page;
+    for (int n = 0; n < 2000; ++n) {
         std::int16_t code = 0;
-        if (n % 2)
-            io::read(unit, io::status(code), io::layout(io::chars(5)), fixed);
-        else
-            io::read(unit, io::status(code), io::layout(io::chars()), any);
+        std::string_view value;
+        switch (n % 3) {
+            case 0:
+                io::read(unit, io::status(code), io::layout(io::chars()), any);
+                value = any.view();
+                break;
+            case 1:
+                io::read(unit, io::status(code), io::layout(io::chars(5)), fixed);
+                value = fixed.view();
+                break;
+            default:
+                io::read(unit, io::status(code), io::layout(io::chars(80)), page);
+                value = page.view();
+        }
         r.codes.push_back(code);
-        r.values.emplace_back(n % 2 ? fixed.view() : any.view());
+        r.values.emplace_back(value);
         if (code) break;
     }
     io::write(unit, io::status(r.codes.emplace_back()), io::layout(io::text("end")));
@@ -112,8 +124,22 @@ Read read_through(const std::string& bytes) {
     return r;
 }
 
+// Lines of every length around a page line's, ended in every way, over
+// several windows.
+std::string lines_of_every_length() {
+    const std::string ends[] = {"\r\n", "\n", "\r\r\n", "\rx\n"};
+    std::string file;
+    for (int round = 0; round < 4; ++round)
+        for (std::size_t n = 0; n <= 130; ++n) {
+            for (std::size_t i = 0; i < n; ++i) file += static_cast<char>('!' + (i * 7 + n + round) % 90);
+            file += ends[(n + static_cast<std::size_t>(round)) % 4];
+        }
+    return file;
+}
+
 TEST_F(Shapes, FieldsReadAsTheWalkReadsThem) {
     const std::string files[] = {
+        lines_of_every_length(),
         "one\r\ntwo\r\n",
         "short\nlonger than eight\r\n\r\n\n",
         "cr\rinside\r\nafter cr\rx\n",

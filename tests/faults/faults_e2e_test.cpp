@@ -101,7 +101,9 @@ std::vector<Row> rows() {
          .err = "\r\nrun-time error F6500: READ(d.dat)\r\n- read failure reported by the system\r\n",
          .after = {{"d.dat", "Welcome.\r\n$$$\r\n"}}},
         // Calls other than the reads and writes: what the system says of the opened file, and the start.
-        {.name = "demo_file_info_failure", .program = DEMO, .fault = "info:1:EIO",
+        // A page file open for writing is never a directory and is asked about only beside another
+        // file; refused for writing, it is opened to read, and then it is asked about.
+        {.name = "demo_file_info_failure", .program = DEMO, .fault = "open:1:EACCES,info:1:EIO",
          .files = {{"d.dat", "Welcome.\r\n$$$\r\n"}},
          .out = " This is a demo version of an expert system TALIX\r\n",
          .err = "\r\nrun-time error F6414: OPEN(d.dat)\r\n- file access denied\r\n",

@@ -113,9 +113,10 @@ struct Form {
     using Kind = detail::FormKind;
     Kind kind;
     Layout items{};
-    constexpr Form(Layout l) : kind(Kind::layout), items(l) {}
+    detail::Shape shape{};
+    constexpr Form(Layout l) : kind(Kind::layout), items(l), shape(detail::shape_of(l)) {}
     template <std::size_t N>
-    constexpr Form(const Items<N>& l) : kind(Kind::layout), items(view(l)) {}
+    constexpr Form(const Items<N>& l) : kind(Kind::layout), items(view(l)), shape(l.shape) {}
     constexpr Form(FreeForm) : kind(Kind::free_form) {}
     constexpr Form(Unformatted) : kind(Kind::unformatted) {}
 };

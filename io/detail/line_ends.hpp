@@ -1,0 +1,46 @@
+// Where the lines of a window of a text file end: one bit a byte, set for a
+// CR or an LF, found for the whole window when it is read, 16 bytes at a
+// time where the target has vectors (SSE2, which every x86-64 has) and a
+// byte at a time elsewhere. A line is then found by the next bit set, not
+// by a search of its bytes.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+
+#include "io/detail/internal.hpp"
+
+namespace talix::io::detail {
+
+inline constexpr std::int32_t bits_per_word = 64;
+
+// The words a window of n bytes needs.
+constexpr std::int32_t line_end_words(std::int32_t n) { return (n + bits_per_word - 1) / bits_per_word; }
+
+// Sets the bits of bytes[0, n) and clears those after them in the last
+// word. `ends` holds line_end_words(n) words; `bytes` may be read up to the
+// next multiple of 64 beyond n.
+void find_line_ends(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
+// The same a byte at a time: what a target without vectors does.
+void find_line_ends_bytewise(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
+
+// The first byte at or after `from` whose bit is set, or n when none is
+// (0 <= from <= n).
+[[gnu::always_inline]] inline std::int32_t next_line_end(std::span<const std::uint64_t> ends,
+                                                         std::int32_t from, std::int32_t n) {
+    // Unsigned, so that the divisions are shifts.
+    constexpr auto word_bits = static_cast<std::uint32_t>(bits_per_word);
+    const auto at = static_cast<std::uint32_t>(from);
+    const auto words = (static_cast<std::uint32_t>(n) + word_bits - 1) / word_bits;
+    std::uint32_t word = at / word_bits;
+    if (word >= words) return n;
+    std::uint64_t bits = ends[word] & (~std::uint64_t{0} << (at % word_bits));
+    while (bits == 0) {
+        if (++word == words) return n;
+        bits = ends[word];
+    }
+    return static_cast<std::int32_t>(word * word_bits + static_cast<std::uint32_t>(std::countr_zero(bits)));
+}
+
+}  // namespace talix::io::detail

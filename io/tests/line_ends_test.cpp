@@ -1,0 +1,70 @@
+// The vector scans of a window against the same done a byte at a time and
+// against the rules themselves: the line ends of a window, and a line's
+// columns copied and padded, at every length and alignment around a block.
+#include "io/detail/line_ends.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "io/detail/padded_copy.hpp"
+
+namespace io = talix::io;
+
+namespace io_test {
+namespace {
+
+using io::detail::find_line_ends;
+using io::detail::find_line_ends_bytewise;
+using io::detail::line_end_words;
+using io::detail::next_line_end;
+
+// Bytes where CR and LF are common, with the bytes next to them in value.
+std::string window_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    const char pick[] = {'\n', '\r', '\t', '\x0b', '\x0c', '\x0e', 'a', ' ', '\x8a', '\x8d', '\0'};
+    std::uniform_int_distribution<std::size_t> which(0, sizeof pick - 1);
+    std::string s(n, ' ');
+    for (char& c : s) c = pick[which(rng)];
+    return s;
+}
+
+TEST(LineEnds, EveryCrAndLfOfTheWindowAndNothingElse) {
+    for (std::int32_t n = 0; n <= 300; ++n) {
+        // Beyond n, line ends that are not data: they must not show.
+        std::string bytes =
+            window_bytes(static_cast<std::size_t>(n), static_cast<unsigned>(n)) + std::string(64, '\n');
+        std::vector<std::uint64_t> vector(static_cast<std::size_t>(line_end_words(n)), ~0ull),
+            bytewise = vector;
+        find_line_ends(bytes.data(), n, vector);
+        find_line_ends_bytewise(bytes.data(), n, bytewise);
+        EXPECT_EQ(vector, bytewise) << n;
+        std::int32_t from = 0;
+        for (std::int32_t i = 0; i <= n; ++i) {
+            const bool end = i < n && (bytes[i] == '\n' || bytes[i] == '\r');
+            if (i == n || end) {
+                for (; from <= i; ++from)
+                    ASSERT_EQ(next_line_end(vector, from, n), i) << n << " from " << from;
+            }
+        }
+    }
+}
+
+TEST(PaddedCopy, TheLineThenBlanksAtEveryLengthAndEnd) {
+    const std::string line = window_bytes(io::detail::padded_copy_limit, 7);
+    for (std::size_t n = 0; n <= io::detail::padded_copy_limit; ++n)
+        for (std::size_t kept = 0; kept <= n; ++kept) {
+            std::string want = line.substr(0, kept) + std::string(n - kept, ' ');
+            std::string vector(n + 1, '#'), bytewise(n + 1, '#');
+            io::detail::padded_copy(vector.data(), line.data(), kept, n);
+            io::detail::padded_copy_bytewise(bytewise.data(), line.data(), kept, n);
+            ASSERT_EQ(vector, want + "#") << n << " " << kept;
+            ASSERT_EQ(bytewise, want + "#") << n << " " << kept;
+        }
+}
+
+}  // namespace
+}  // namespace io_test
