@@ -261,7 +261,7 @@ int reported_error(std::string_view err) {
     std::string_view text = io::message(number);
     if (text.empty()) return 0;
     std::string_view rest = err.substr(head.size() + 4);
-    constexpr std::string_view contexts[] = {": OPEN(", ": CLOSE(", ": READ(", ": WRITE(", ": INQUIRE("};
+    constexpr std::string_view contexts[] = {": OPEN(", ": CLOSE(", ": READ(", ": WRITE("};
     bool context = false;
     for (std::string_view c : contexts) context = context || rest.substr(0, c.size()) == c;
     std::string tail = ")\r\n- " + std::string(text) + "\r\n";
