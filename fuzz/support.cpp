@@ -264,11 +264,18 @@ int reported_error(std::string_view err) {
     constexpr std::string_view contexts[] = {": OPEN(", ": CLOSE(", ": READ(", ": WRITE("};
     bool context = false;
     for (std::string_view c : contexts) context = context || rest.substr(0, c.size()) == c;
-    std::string tail = ")\r\n- " + std::string(text) + "\r\n";
-    // The file name between is any bytes: a name from a damaged file may hold
-    // control characters.
-    if (!context || rest.size() < tail.size() || rest.substr(rest.size() - tail.size()) != tail) return 0;
-    return number;
+    // The message is the number's, or the number's and a reason after ": "
+    // (a name that means no single file). The file name before it is any
+    // bytes: a name from a damaged file may hold control characters.
+    constexpr std::string_view line_end = "\r\n";
+    if (!context || rest.size() < line_end.size() || !rest.ends_with(line_end)) return 0;
+    std::string message_line = ")\r\n- " + std::string(text);
+    std::size_t at = rest.rfind(message_line);
+    if (at == std::string_view::npos) return 0;
+    std::string_view after = rest.substr(at + message_line.size());
+    after.remove_suffix(line_end.size());
+    bool reason = after.starts_with(": ") && after.find_first_of("\r\n") == std::string_view::npos;
+    return after.empty() || reason ? number : 0;
 }
 
 void check_specified_end(const Run& r) {
