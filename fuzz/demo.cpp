@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(r.out.substr(0, banner.size()) == banner, "the banner comes first", r.out);
     bool stopped = r.out.find("Kraj demo programa.       \r\n") != std::string::npos;
     check((r.status == 0) == stopped, "the stop message and the status disagree");
-    auto page = before.find("d.dat");
+    auto page = fuzz::file_for(before, "d.dat");
     bool end_line = page != before.end() && has_end_line(page->second);
     if (r.status == 0) check(end_line, "a stop without an end line");
     if (!end_line) check(r.status == 1, "a page file without an end line ended without an error");

@@ -117,6 +117,12 @@ Run run_program(int (*entry)(int, char**), std::string input, bool terminal);
 void put_files(const std::map<std::string, std::string>& parts);
 bool usable_file_name(std::string_view name);
 
+// The file of `files` that the layer opens for `name`: the one of that very
+// name, else the one equal to it in any case; none when several are (the
+// layer refuses such a name).
+using Files = std::map<std::string, std::string>;
+Files::const_iterator file_for(const Files& files, const std::string& name);
+
 // Whether `err` is exactly the report of the I/O error termination for an
 // error number that the layer has, with any statement and file: gives the
 // number, or 0 when it is not such a report.

@@ -17,9 +17,6 @@
 #include <vector>
 
 #include "fuzz/fuzz.hpp"
-#include <talix/io/io.hpp>
-
-namespace io = talix::io;
 
 int restore_main(int, char**);
 
@@ -139,9 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (word(was, at) == word(now, at)) continue;
         const Entry& e = entries[k];
         if (e.dfname().empty()) continue;  // the user typed the data file's name
-        // The data file as the layer finds it: its name in any case.
-        auto d = std::find_if(before.begin(), before.end(),
-                              [&](const auto& file) { return io::same_file_name(file.first, e.dfname()); });
+        auto d = fuzz::file_for(before, e.dfname());
         check(d != before.end(), "a count changed without its data file", e.dfname());
         check(word(now, at) == flagged(e, d->second), "a changed count is not the count of its logical file",
               e.lfname() + " " + std::to_string(word(now, at)));

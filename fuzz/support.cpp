@@ -16,6 +16,7 @@
 #include "fuzz/fuzz.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/errors.hpp>
+#include <talix/io/io.hpp>
 
 namespace io = talix::io;
 
@@ -247,6 +248,17 @@ void put_files(const std::map<std::string, std::string>& parts) {
     s.clear();
     for (const auto& [name, bytes] : parts)
         if (usable_file_name(name)) s.put(name, bytes);
+}
+
+Files::const_iterator file_for(const Files& files, const std::string& name) {
+    if (auto exact = files.find(name); exact != files.end()) return exact;
+    auto found = files.end();
+    for (auto f = files.begin(); f != files.end(); ++f) {
+        if (!io::same_file_name(f->first, name)) continue;
+        if (found != files.end()) return files.end();
+        found = f;
+    }
+    return found;
 }
 
 int reported_error(std::string_view err) {
