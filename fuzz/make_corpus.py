@@ -158,6 +158,7 @@ put("memtes", "pool-too-small", parts(("TALIX.PAR", par(line9(nrec=9, nword=10))
 put("memtes", "dpath-and-inner-blank", parts(("TALIX.PAR", par(line9(sname="POOL SAV"), dpath="sub")), ("POOL SAV", "x")))
 put("memtes", "device-name", parts(("TALIX.PAR", par(line9(sname="NUL"))), ("console", "y\r\n")))
 put("memtes", "blank-name", parts(("TALIX.PAR", par(line9(sname=""))), ("console", "typed.sav\r\n")))
+put("memtes", "old-file-in-lower-case", parts(("TALIX.PAR", par(line9())), ("pool.sav", "old"), ("console", "y\r\n")))
 put("memtes", "old-files-in-two-cases", parts(("TALIX.PAR", par(line9())), ("POOL.SAV", "old"), ("pool.sav", "other"), ("console", "y\r\n")))
 
 

@@ -13,6 +13,9 @@
 
 #include "fuzz/fuzz.hpp"
 #include "pool/pool.hpp"
+#include <talix/io/io.hpp>
+
+namespace io = talix::io;
 
 int memtes_main(int, char**);
 
@@ -73,8 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (typed.count(name) || (was == before.end() && bytes.empty() && r.status == 1)) continue;
         ++changed;
     }
+    // An old save file found in another case is replaced by one of the name
+    // given: the two are one replacement.
+    auto replaced_by_a_new_file = [&](const std::string& gone) {
+        for (const auto& [name, bytes] : after)
+            if (!before.count(name) && io::same_file_name(name, gone)) return true;
+        return false;
+    };
     for (const auto& [name, bytes] : before)
-        if (!after.count(name) && !typed.count(name)) ++changed;
+        if (!after.count(name) && !typed.count(name) && !replaced_by_a_new_file(name)) ++changed;
     check(changed <= (refused ? 0 : 1), "memtes changed files other than its save file",
           std::to_string(changed));
     return 0;
