@@ -97,13 +97,17 @@ std::string answers(const std::string& console, const std::vector<Entry>& entrie
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto [parts, console, terminal] = fuzz::program_input(data, size);
-    std::vector<Entry> entries = entries_of(parts.count("TALIX.DRC") ? parts["TALIX.DRC"] : "");
+    // The catalogue as the layer finds it: "TALIX.DRC" in any case.
+    auto given = fuzz::file_for(parts, "TALIX.DRC");
+    std::vector<Entry> entries = entries_of(given != parts.end() ? given->second : "");
     if (parts.count("data"))
         for (const Entry& e : entries)
             if (fuzz::usable_file_name(e.dfname()) && !parts.count(e.dfname()))
                 parts[e.dfname()] = parts["data"];
     fuzz::put_files(parts);
     auto before = fuzz::Scratch::get().files();
+    auto found = fuzz::file_for(before, "TALIX.DRC");
+    const std::string catalogue = found != before.end() ? found->first : "";
 
     fuzz::Run r = fuzz::run_program(restore_main, answers(console, entries), terminal);
     fuzz::check_specified_end(r);
@@ -114,15 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto after = fuzz::Scratch::get().files();
     for (const auto& [name, bytes] : before) {
         check(after.count(name) == 1, "restore removed a file", name);
-        if (name == "TALIX.DRC") continue;
+        if (name == catalogue) continue;
         check(after[name] == bytes, "restore changed a file other than the catalogue", name);
     }
     for (const auto& [name, bytes] : after)
         check(before.count(name) == 1 || bytes.empty(), "restore made a file that is not empty", name);
-    if (!before.count("TALIX.DRC")) return 0;
+    if (catalogue.empty()) return 0;
 
-    const std::string& was = before["TALIX.DRC"];
-    const std::string& now = after["TALIX.DRC"];
+    const std::string& was = before[catalogue];
+    const std::string& now = after[catalogue];
     check(was.size() == now.size(), "the catalogue's length changed");
     for (std::size_t i = 0; i < was.size(); ++i) {
         if (was[i] == now[i]) continue;
