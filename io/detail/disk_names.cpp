@@ -15,16 +15,26 @@ constexpr std::string_view name_too_long = "invalid file name: too long";
 constexpr std::string_view several_in_case = "invalid file name: several files differ from it only in case";
 char entries[8192];  // one read of a directory's names
 
-// What the directory `path` holds for `part`; an unreadable directory holds
-// nothing.
+// Hands each read of the directory `path` to `take`, which answers whether
+// it needs more; an unreadable directory holds nothing.
+template <class Take>
+void read_entries(const char* path, Take take) {
+    int handle = os.open_directory(path);
+    if (handle < 0) return;
+    long n;
+    while ((n = os.read_directory(handle, entries, sizeof entries)) > 0 &&
+           take(std::string_view{entries, static_cast<std::size_t>(n)})) {
+    }
+    os.close_directory(handle);
+}
+
+// What the directory `path` holds for `part`.
 Match look_in(const char* path, std::string_view part) {
     Match m;
-    int handle = os.open_directory(path);
-    if (handle < 0) return m;
-    long n;
-    while (m.kind != Match::Kind::exact && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
-        match_entries(part, {entries, static_cast<std::size_t>(n)}, m);
-    os.close_directory(handle);
+    read_entries(path, [&](std::string_view names) {
+        match_entries(part, names, m);
+        return m.kind != Match::Kind::exact;
+    });
     return m;
 }
 
@@ -69,13 +79,11 @@ Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, bool 
 // Whether the directory `path` holds more than one entry equal to `part` in
 // any case. An unreadable directory holds none: the name is taken as it stands.
 bool several_entries(const char* path, std::string_view part) {
-    int handle = os.open_directory(path);
-    if (handle < 0) return false;
     int found = 0;
-    long n;
-    while (found < 2 && (n = os.read_directory(handle, entries, sizeof entries)) > 0)
-        found += entries_in_any_case(part, {entries, static_cast<std::size_t>(n)});
-    os.close_directory(handle);
+    read_entries(path, [&](std::string_view names) {
+        found += entries_in_any_case(part, names);
+        return found < 2;
+    });
     return found > 1;
 }
 

@@ -24,7 +24,7 @@ namespace talix::io::detail {
 inline constexpr std::size_t padded_copy_limit = 255;
 
 #if defined(TALIX_VECTOR_PADDED_COPY)
-alignas(16) inline constexpr auto column_numbers = [] {
+inline constexpr auto column_numbers = [] {
     std::array<std::uint8_t, padded_copy_limit + 1> numbers{};
     for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<std::uint8_t>(i);
     return numbers;
@@ -45,7 +45,7 @@ inline void padded_copy_bytewise(char* to, const char* from, std::size_t kept, s
         const __m128i end = _mm_set1_epi8(static_cast<char>(kept)), blanks = _mm_set1_epi8(' ');
         auto one_block = [&](std::size_t at) {
             const __m128i columns =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(column_numbers.data() + at));
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(column_numbers.data() + at));
             // At or past the end: max(column, end) is the column itself.
             const __m128i past = _mm_cmpeq_epi8(_mm_max_epu8(columns, end), columns);
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
@@ -54,13 +54,7 @@ inline void padded_copy_bytewise(char* to, const char* from, std::size_t kept, s
         };
         for (std::size_t at = 0; at + block < n; at += block) one_block(at);
         // The last 16 overlap those before them: the same bytes again.
-        const std::size_t last = n - block;
-        const __m128i columns =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(column_numbers.data() + last));
-        const __m128i past = _mm_cmpeq_epi8(_mm_max_epu8(columns, end), columns);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last),
-                         _mm_or_si128(_mm_andnot_si128(past, bytes), _mm_and_si128(past, blanks)));
+        one_block(n - block);
         return;
     }
 #endif

@@ -54,13 +54,16 @@ std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
 std::int16_t put(Stream&, const char* bytes, std::int64_t n);
 std::int16_t flush(Stream&);
 
+// The window's line ends found once (line_ends.hpp); the byte after the
+// next LF from `from` on, -1 when the window has none.
+void find_window_line_ends(Stream&);
+std::int32_t after_lf(const Stream&, std::int32_t from);
+
 // The next line when the buffer holds it whole: its content (the bytes
 // before its first CR or LF), consumed with the rest of the line and its
 // LF; false, with nothing consumed, when its LF is not there yet or the
 // stream keeps no line ends. `room` tells how many bytes the buffer holds
 // from the content's start on, its own and those after it.
-void find_window_line_ends(Stream&);
-std::int32_t after_lf(const Stream&, std::int32_t from);  // -1 when the window has none
 [[gnu::always_inline]] inline bool buffered_line(Stream& s, std::string_view& content, std::size_t& room) {
     if (s.writing || s.ends.empty()) return false;
     if (!s.ends_found) find_window_line_ends(s);
