@@ -19,8 +19,13 @@ else()
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 endif()
 
-# The tests run under wine where it is installed.
+# The tests run under wine where it is installed, with the address layout
+# fixed where setarch is there: with it random, wine now and then fails to
+# start a program (it cannot map its shared user data), silently.
 find_program(TALIX_WINE NAMES wine)
-if(TALIX_WINE)
+find_program(TALIX_SETARCH NAMES setarch)
+if(TALIX_WINE AND TALIX_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TALIX_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${TALIX_WINE})
+elseif(TALIX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TALIX_WINE})
 endif()

@@ -625,7 +625,7 @@ const std::string end = "$$$\r\n";
 
 const std::vector<PagesCase> pages_cases = {
     {"the bundled page file", slurp(EXAMPLES "/d.dat"), {}},
-    {"lines ended by LF alone, NUL bytes at the end", "a\nb ?\n$$$\n\0\0", {}},
+    {"lines ended by LF alone, NUL bytes at the end", std::string("a\nb ?\n$$$\n\0\0", 12), {}},
     {"a line cut at 80 columns",
      std::string(79, 'a') + " xyz\r\n" + end,
      {{"cut", 1, "the line is 83 bytes long: bytes 81 to 83 are never read"}}},
