@@ -24,7 +24,11 @@ endif()
 # start a program (it cannot map its shared user data), silently.
 find_program(TALIX_WINE NAMES wine)
 find_program(TALIX_SETARCH NAMES setarch)
-if(TALIX_WINE AND TALIX_SETARCH)
+if(TALIX_SETARCH)
+  execute_process(COMMAND ${TALIX_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R true RESULT_VARIABLE fixed_layout_refused
+                  OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(TALIX_WINE AND TALIX_SETARCH AND NOT fixed_layout_refused)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TALIX_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${TALIX_WINE})
 elseif(TALIX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TALIX_WINE})
