@@ -10,7 +10,8 @@ endif()
 
 # The layer's statements are small calls across its files: an optimised build
 # of the programs is linked as one with the libraries below them, when the
-# toolchain can. A layer built for another project stays plain.
+# toolchain can (talix_link_time_optimise). A layer built for another project
+# stays plain.
 set(TALIX_OPTIMISED OFF)
 if(TALIX_PROGRAMS AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT TALIX_SANITIZE)
   set(TALIX_OPTIMISED ON)
@@ -19,8 +20,87 @@ set(TALIX_LTO OFF)
 if(TALIX_OPTIMISED)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT TALIX_LTO OUTPUT ipo_output)
-  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ${TALIX_LTO})
 endif()
+
+# talix_static_parts(OUT TARGET...): the libraries of this tree that the
+# targets link, directly or through others.
+function(talix_static_parts out)
+  set(parts)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(linked ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(linked ${target} LINK_LIBRARIES)
+    endif()
+    foreach(library IN LISTS linked)
+      if(NOT TARGET ${library})
+        continue()
+      endif()
+      get_target_property(aliased ${library} ALIASED_TARGET)
+      if(aliased)
+        set(library ${aliased})
+      endif()
+      get_target_property(imported ${library} IMPORTED)
+      if(imported OR library IN_LIST parts)
+        continue()
+      endif()
+      list(APPEND parts ${library})
+      list(APPEND pending ${library})
+    endforeach()
+  endwhile()
+  set(${out} ${parts} PARENT_SCOPE)
+endfunction()
+
+# talix_executables(OUT DIR): every executable defined in DIR and below.
+function(talix_executables out dir)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    talix_executables(below ${subdir})
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# talix_link_time_optimise(TARGET...): link-time optimisation where it pays,
+# for what ships (the programs) and what measures it (the benchmarks). The
+# tests and tools are compiled and linked plain from the same libraries: g++
+# puts machine code beside their bytecode, which a link with -fno-lto takes.
+# Clang's bytecode has no such companion, so under clang the libraries stay
+# plain and only the targets' own sources carry it.
+function(talix_link_time_optimise)
+  if(NOT TALIX_LTO)
+    return()
+  endif()
+  set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  talix_static_parts(parts ${ARGN})
+  foreach(part IN LISTS parts)
+    get_target_property(type ${part} TYPE)
+    if(type MATCHES "STATIC_LIBRARY|OBJECT_LIBRARY")
+      set_target_properties(${part} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+      target_compile_options(${part} PRIVATE -ffat-lto-objects)
+    endif()
+  endforeach()
+  talix_executables(executables ${PROJECT_SOURCE_DIR})
+  foreach(executable IN LISTS executables)
+    if(NOT executable IN_LIST ARGN)
+      target_link_options(${executable} PRIVATE -fno-lto)
+    endif()
+  endforeach()
+endfunction()
 
 # Where the toolchain links fully static, the optimised programs are:
 # nothing at all is loaded when they start (a fifth less time to start).

@@ -105,7 +105,7 @@ std::vector<Row> rows() {
                            plain("Price ?5")) + stop_after_plain},
         paused_before_end("both_markers_in_one_line", "Yes ? No .     never shown\r\n$$$\r\n", "Yes ? No .    "),
         paused_before_end("marker_at_line_start", " ? go\r\n$$$\r\n", " ?"),
-        to_end_line("first_occurrence_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
+        to_end_line("first_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
                     plain("a ?b .c ? d .   e")),
         to_end_line("markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", plain(past_79)),
         paused_before_end("marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", to_column_80),

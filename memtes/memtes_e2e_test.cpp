@@ -165,7 +165,7 @@ std::vector<Row> rows() {
         // dpath ends in column 30, so the save file's name is "SAVE\POOL.SAV": a
         // file of that very name, and POOL.SAV in save/. The old file in the
         // current directory asks the question.
-        {.name = "answer_y_literal_name_and_directory",
+        {.name = "answer_y_literal_name_and_dir",
          .files = {{"TALIX.PAR", par_with_dpath(std::string(25, ' ') + "SAVE\\")}, {"POOL.SAV", old_save},
                    {"SAVE\\POOL.SAV", other_save}, {"save/", ""}, {"save/POOL.SAV", third_save}},
          .input = "y\r\n", .out = right_dpath_trace + question,
@@ -177,7 +177,7 @@ std::vector<Row> rows() {
          .out = saved_trace + stop_on_open_line, .after = {{"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
         // The existence test looks for the bare name, in any case; the old
         // file is not in save/, so none is deleted there.
-        {.name = "dpath_and_an_old_file_of_the_bare_name",
+        {.name = "dpath_old_file_of_bare_name",
          .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"pool.sav", old_save}, {"save/", ""}},
          .input = "y\r\n", .out = saved_trace + question + stop_after_answer_terminal,
          .pipe_out = saved_trace + question + stop_after_answer_pipes,

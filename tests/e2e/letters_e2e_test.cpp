@@ -152,7 +152,7 @@ std::string refusal(const std::string& value) {
 std::vector<Row> rows() {
     const Files memtes_files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}};
     Row missing_data_file =
-        restore_row("restore_reports_a_name_in_the_terminals_set", {utf8_locale, cp852}, "MISS", 0);
+        restore_row("restore_name_in_terminal_set", {utf8_locale, cp852}, "MISS", 0);
     missing_data_file.on_terminal = {question, report("F6416: OPEN(ČAS.DAT)", "file not found"), 1};
     missing_data_file.pipe_out = question;
     missing_data_file.windows = Outcome{question,
@@ -162,10 +162,10 @@ std::vector<Row> rows() {
                                         1};
     // clang-format off
     return {
-        {.name = "demo_shows_code_page_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale, cp852}, .on_terminal = {demo_shows(croatian_utf8, croatian_columns)},
          .windows = croatian_raw},
-        {.name = "demo_without_the_setting_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_unset_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale}, .on_terminal = croatian_raw},
         // The locale is not installed here: its name gives the set.
         {.name = "demo_on_a_latin2_terminal", .program = DEMO, .files = page_of(croatian_852),
@@ -185,18 +185,18 @@ std::vector<Row> rows() {
          .on_terminal = {demo_shows(" Dobro došli. Čćžšđ", 19)},
          .windows = Outcome{"", refusal("ISO646-YU"), 1}},
 
-        typed_raw_on_windows(restore_row("restore_takes_a_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
-        typed_raw_on_windows(restore_row("restore_takes_five_letters_as_five_characters", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
+        typed_raw_on_windows(restore_row("restore_five_letters_as_five", {utf8_locale, cp852},
                                          "ŽUTČĆ", 3)),
         // The euro sign is not in code page 852: it becomes the substitute "?".
-        typed_raw_on_windows(restore_row("restore_substitutes_a_letter_the_code_page_lacks", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_code_page_lacks", {utf8_locale, cp852},
                                          "€BC", 4)),
-        restore_row("restore_without_the_setting_takes_the_utf8_bytes", {utf8_locale}, "ČAS", 0),
+        restore_row("restore_unset_takes_utf8_bytes", {utf8_locale}, "ČAS", 0),
         missing_data_file,
 
-        {.name = "memtes_refuses_an_unknown_code_page_before_any_file", .program = MEMTES, .files = memtes_files,
+        {.name = "memtes_unknown_code_page", .program = MEMTES, .files = memtes_files,
          .env = {utf8_locale, "TALIX_CODEPAGE=853"}, .input = "y\r\n", .on_terminal = {"", refusal("853"), 1}},
-        {.name = "demo_refuses_a_set_of_several_bytes_a_character", .program = DEMO, .files = page_of(" a"),
+        {.name = "demo_refuses_multibyte_set", .program = DEMO, .files = page_of(" a"),
          .env = {utf8_locale, "TALIX_CODEPAGE=UTF-8"}, .on_terminal = {"", refusal("UTF-8"), 1}},
     };
     // clang-format on
