@@ -16,12 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "error_texts.hpp"
 #include "fuzz/fuzz.hpp"
 #include "harness.hpp"
 #include "restore/fixture.hpp"
-#include <talix/io/errors.hpp>
-
-namespace io = talix::io;
 
 namespace {
 
@@ -31,7 +29,7 @@ enum : int { in = 0, out = 1, err = 2 };
 
 std::string report(int number, const std::string& statement, const std::string& file) {
     return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + "(" + file + ")\r\n- " +
-           std::string(io::message(number)) + "\r\n";
+           error_texts::text_of(number) + "\r\n";
 }
 const std::string console_ended = report(6501, "READ", "CON");
 const std::string console_full = report(6422, "WRITE", "CON");
