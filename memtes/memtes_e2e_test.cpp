@@ -200,6 +200,11 @@ std::vector<Row> rows() {
         refused("negative_records", " ABCDEF POOL.SAV       DAT  20  -10  -100",
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
+        // A device name is the base name before the last full stop: "NUL.A" is
+        // none, so the save file is a disk file, and there was none.
+        {.name = "sname_with_two_full_stops",
+         .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
+         .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}}},
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",
