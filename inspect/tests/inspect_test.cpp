@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -559,9 +558,10 @@ TEST(InspectCatalogue, JsonEntriesCarryTheFieldsAndTheRecount) {
         "\\\"%\\\" in the sixth place: no answer finds it\"}],\"findings_not_listed\":0}\n");
 }
 
-// The largest catalogue restore can search, its entries spread over 16
-// data files: one read of each data file, not one per entry.
-TEST(InspectCatalogue, TheLargestCatalogueTakesAboutOneReadOfItsDataFiles) {
+// The largest catalogue restore can search, its entries spread over 16 data
+// files, every count right, is reported sound. What the report costs, and
+// how often it reads the data files, the benchmark kit measures (bench/).
+TEST(InspectCatalogue, TheLargestCatalogueIsSound) {
     constexpr int files = 16, records = 2048;
     std::vector<std::int16_t> words(records);
     for (int r = 0; r < records; ++r) words[r] = r % 3 == 0 ? -1 : 0;
@@ -580,11 +580,8 @@ TEST(InspectCatalogue, TheLargestCatalogueTakesAboutOneReadOfItsDataFiles) {
                            static_cast<std::int16_t>(count)});
     }
     Files all = catalogue(32767, entries, data);
-    const auto start = std::chrono::steady_clock::now();
     harness::Result r = harness::run({.program = PROGRAM, .args = {"catalogue", "--json"}, .files = all});
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 0) << r.out.substr(r.out.find("\"findings\""), 400);
-    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 // ---------------------------------------------------------------- pages
