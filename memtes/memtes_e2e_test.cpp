@@ -61,6 +61,9 @@ struct Row {
     std::string err = {};
     int status = 0;
     Files after = {};  // every file left in the directory, TALIX.PAR aside
+    // Windows itself takes a name whose part before its first full stop is a
+    // device name for that device: its build does not hold such a row.
+    bool first_full_stop_device = false;
 };
 
 // Failure messages name the row, not its bytes.
@@ -188,7 +191,8 @@ std::vector<Row> rows() {
         // none, so the save file is a disk file, and there was none.
         {.name = "sname_with_two_full_stops",
          .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
-         .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}}},
+         .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}},
+         .first_full_stop_device = true},
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",
@@ -204,6 +208,8 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
+    if (row.first_full_stop_device && harness::windows_programs())
+        GTEST_SKIP() << "the system takes the name for a device";
     harness::Result r = harness::run({.program = PROGRAM,
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,
