@@ -126,11 +126,16 @@ Row refused(const std::string& name, const std::string& line9, const std::string
             .after = {{"POOL.SAV", old_save}}};
 }
 
+// Line 9 as the last line, without a line end.
+std::string par_ending_in(const std::string& line9) { return par("", 8) + line9; }
+
 std::vector<Row> rows() {
     const std::string file_name_question = "File name missing or blank - please enter file name\r\nUNIT 20? ";
     const std::string saved_trace = "SAVE\\" + std::string(25, ' ') + "\r\n%MINIT-D-mlen=   1000";
     const std::string right_dpath_trace = std::string(25, ' ') + "SAVE\\\r\n%MINIT-D-mlen=   1000";
     const std::string several_in_case = "invalid file name: several files differ from it only in case";
+    const std::string lead_of_9 = " ABCDEF POOL.SAV       DAT";  // up to the integer fields
+    const std::string bad_character = report(6101, "READ(TALIX.PAR", "invalid character in integer field");
     const std::string inner = trace +
                               "\r\n\r\n%MEMTES-W-Memory save file \"POOL SAV      \" already exists.\r\n" +
                               std::string(10, ' ') + "Do you want to proceed (y/n)? ";
@@ -190,8 +195,15 @@ std::vector<Row> rows() {
         {.name = "missing_par", .files = {}, .out = "", .err = report(6416, "OPEN(TALIX.PAR", "file not found"),
          .status = 1},
         par_error("par_of_five_lines", par("", 5), report(6501, "READ(TALIX.PAR", "end of file encountered")),
-        par_error("bad_integer", par(" ABCDEF POOL.SAV       DAT  2x    10   100"),
-                  report(6101, "READ(TALIX.PAR", "invalid character in integer field")),
+        par_error("bad_integer", par(" ABCDEF POOL.SAV       DAT  2x    10   100"), bad_character),
+        // A last line 9 longer than a record holds (65530 bytes), whose "Y"
+        // lies beyond the cut: the NUL or Ctrl-Z bytes before it are data, so
+        // the integer fields hold invalid characters, as in a short line.
+        par_error("nul_fields_in_a_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
+                  bad_character),
+        par_error("ctrl_z_fields_in_a_long_last_line_9",
+                  par_ending_in(lead_of_9 + std::string(65530 - lead_of_9.size(), '\x1a') + "Y"), bad_character),
+        par_error("long_last_line_9_of_nul_bytes", par_ending_in(std::string(65530, '\0') + "Y"), bad_character),
         // The line ends after nrec: nword reads as 0.
         refused("short_line_9", " ABCDEF POOL.SAV       DAT  20    10",
                 "\r\n%MINIT-D-mlen=      0\r\n%MEMTES-E-Pool of 0 words cannot be laid out (100 to 32768)"),
