@@ -71,7 +71,9 @@ std::string report(int number, const std::string& statement, const std::string& 
 struct Row {
     std::string name;
     Files files;
-    std::string input = {};
+    std::string input = {};                                // on a terminal, and through pipes unless:
+    std::optional<std::string> pipe_input = std::nullopt;  // through pipes, when it differs
+    std::vector<std::string> env = {};
     std::string out;                                     // on a terminal
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
     std::string err = {};
@@ -212,6 +214,16 @@ std::vector<Row> rows() {
         refused("negative_records", " ABCDEF POOL.SAV       DAT  20  -10  -100",
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
+        // The answer ends inside a character, the first byte of "Č" in UTF-8:
+        // that is the end of the input, on a terminal (a Ctrl-D after the
+        // bytes typed hands them over, a second one ends the input) as
+        // through a pipe. The bytes become one substitute, and the line ends
+        // there: what is typed afterwards is not part of the name.
+        {.name = "input_ends_inside_a_character_at_the_file_name_question",
+         .files = {{"TALIX.PAR", par(" ABCDEF                DAT  20    10   100")}},
+         .input = "AB\xC4\x04\x04ZZ\r\n", .pipe_input = "AB\xC4", .env = {"LC_ALL=C.UTF-8", "TALIX_CODEPAGE=852"},
+         .out = trace + "\r\n" + file_name_question + stop_after_answer_terminal,
+         .after = {{"AB?", example_save_file()}}},
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",
@@ -227,10 +239,15 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
-    harness::Result r = harness::run({.program = PROGRAM,
-                                      .files = {row.files.begin(), row.files.end()},
-                                      .input = row.input,
-                                      .console = console});
+    // A Windows build converts nothing through pipes, the only console it
+    // is run on here: a row of the code page setting has nothing to show.
+    if (harness::windows_programs() && !row.env.empty()) GTEST_SKIP();
+    harness::Result r =
+        harness::run({.program = PROGRAM,
+                      .files = {row.files.begin(), row.files.end()},
+                      .input = console == Console::pipes && row.pipe_input ? *row.pipe_input : row.input,
+                      .console = console,
+                      .env = row.env});
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(harness::out_on(row, console)));
     EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
