@@ -93,7 +93,7 @@ Row last_line(const std::string& name, const std::string& page, const std::strin
     return {.name = name, .page = page, .out = shows(shown) + "\r\n", .err = page_file_ended, .status = 1};
 }
 
-// A record holds 65530 bytes of a line: the first byte beyond it.
+// A record holds the first 65530 bytes of a line: the byte at this offset is the first one cut.
 constexpr std::size_t record_bytes = 65530;
 
 const std::string long_a = std::string(79, 'a');

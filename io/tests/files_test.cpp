@@ -47,8 +47,8 @@ TEST_F(Files, ReadingTextFiles) {
         {"a\x1a\nb\n", {"a\x1a", "b"}},
         {"", {}},
         {std::string(70000, 'w') + "\nb", {std::string(64, 'w'), "b"}},
-        // A last line longer than a record (65530 bytes): its NUL and Ctrl-Z
-        // bytes are padding only where they reach the end of the file.
+        // A last line as long as a record (65530 bytes) or longer: its NUL and
+        // Ctrl-Z bytes are padding only where they reach the end of the file.
         {"a" + std::string(record_bytes - 1, '\0'), {"a"}},
         {"a" + std::string(record_bytes, '\x1a'), {"a"}},
         {"a" + std::string(70000, '\0'), {"a"}},
