@@ -11,10 +11,12 @@
 
 #include "both_consoles.hpp"
 #include "harness.hpp"
+#include "memtes/example_save_file.hpp"
 
 namespace {
 
 using harness::Console;
+using memtes_test::example_save_file;
 using Files = std::map<std::string, std::string>;
 
 std::string example_par() {
@@ -29,24 +31,6 @@ std::string par(const std::string& line9, int lines = 9) {
     for (int n = 1; n < 9 && n <= lines; ++n) s += "line " + std::to_string(n) + "\r\n";
     if (lines >= 9) s += line9 + "\r\n";
     return s;
-}
-
-// The save file of the example parameters: nrec 10, nword 100.
-std::string example_save_file() {
-    std::string f(2000, '\0');
-    const unsigned char header[38] = {0x13, 0x00, 0xe8, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
-                                      0x05, 0x00, 0xbc, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                      0x02, 0x00, 0x03, 0x00, 0xda, 0x03, 0x00, 0x00, 0x19, 0x00,
-                                      0x00, 0x00, 'B',  'F',  'V',  'E',  'C',  '$'};
-    f.replace(0, 38, reinterpret_cast<const char*>(header), 38);
-    f.replace(38, 4, "\x01\x00\x01\x00", 4);  // the first two words of RANDN$
-    // The directory, from low to high addresses: the free entry, BFVEC$,
-    // RANDN$, DISPL$.
-    const std::string directory = std::string(6, '\0') + std::string("\xbc\x03\x00\x00", 4) + "BFVEC$" +
-                                  std::string(4, '\0') + "RANDN$" + std::string("\x05\x00\x00\x00", 4) +
-                                  "DISPL$" + std::string(4, '\0');
-    f.replace(1960, 40, directory);
-    return f;
 }
 
 const std::string example_line9 = " ABCDEF POOL.SAV       DAT  20    10   100";
@@ -79,6 +63,9 @@ struct Row {
     std::string err = {};
     int status = 0;
     Files after = {};  // every file left in the directory, TALIX.PAR aside
+    // Windows itself takes a name whose part before its first full stop is a
+    // device name for that device: its build does not hold such a row.
+    bool first_full_stop_device = false;
 };
 
 // Failure messages name the row, not its bytes.
@@ -214,6 +201,12 @@ std::vector<Row> rows() {
         refused("negative_records", " ABCDEF POOL.SAV       DAT  20  -10  -100",
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
+        // A device name is the base name before the last full stop: "NUL.A" is
+        // none, so the save file is a disk file, and there was none.
+        {.name = "sname_with_two_full_stops",
+         .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
+         .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}},
+         .first_full_stop_device = true},
         // The answer ends inside a character, the first byte of "Č" in UTF-8:
         // that is the end of the input, on a terminal (a Ctrl-D after the
         // bytes typed hands them over, a second one ends the input) as
@@ -239,6 +232,8 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
+    if (row.first_full_stop_device && harness::windows_programs())
+        GTEST_SKIP() << "the system takes the name for a device";
     // A Windows build converts nothing through pipes, the only console it
     // is run on here: a row of the code page setting has nothing to show.
     if (harness::windows_programs() && !row.env.empty()) GTEST_SKIP();
