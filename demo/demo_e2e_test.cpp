@@ -120,7 +120,7 @@ std::vector<Row> rows() {
         to_end_line("first_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
                     plain("a ?b .c ? d .   e")),
         to_end_line("markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", plain(past_79)),
-        to_end_line("marker_at_column_78_before_text_in_column_80", at_column_78 + "\r\n$$$\r\n",
+        to_end_line("marker_78_text_in_column_80", at_column_78 + "\r\n$$$\r\n",
                     plain(at_column_78)),
         paused_before_end("marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", to_column_80),
         to_end_line("line_longer_than_80_bytes", long_a + "Z and the rest ? x\r\nnext\r\n$$$\r\n",
@@ -137,14 +137,14 @@ std::vector<Row> rows() {
         // A last line cut after a record's bytes: its NUL and Ctrl-Z bytes are
         // data when any byte follows them, kept or cut, and padding only when
         // nothing does.
-        last_line("nul_bytes_before_a_last_byte_far_beyond_the_cut",
+        last_line("nul_before_last_byte_far_past_cut",
                   "X" + std::string(70000, '\0') + "Y", "X" + std::string(78, '\0')),
-        last_line("nul_bytes_before_the_first_byte_cut", "X" + std::string(record_bytes - 1, '\0') + "Y",
+        last_line("nul_before_first_byte_cut", "X" + std::string(record_bytes - 1, '\0') + "Y",
                   "X" + std::string(78, '\0')),
-        last_line("ctrl_z_bytes_before_the_first_byte_cut_and_padding_after_it",
+        last_line("ctrl_z_before_cut_padding_after",
                   "X" + std::string(record_bytes - 1, '\x1a') + "Y" + std::string("\0\x1a\0", 3),
                   "X" + std::string(78, '\x1a')),
-        last_line("only_nul_bytes_before_the_first_byte_cut", std::string(record_bytes, '\0') + "Y",
+        last_line("only_nul_before_first_byte_cut", std::string(record_bytes, '\0') + "Y",
                   std::string(79, '\0')),
         {.name = "empty_page_file", .page = "", .out = shows(""), .err = page_file_ended, .status = 1},
         {.name = "non_blank_answer_waits_again", .page = continues, .input = "y\r\n", .out = shows("Continue ?"),

@@ -188,9 +188,9 @@ std::vector<Row> rows() {
         // A last line 9 longer than a record holds (65530 bytes), whose "Y"
         // lies beyond the cut: the NUL or Ctrl-Z bytes before it are data, so
         // the integer fields hold invalid characters, as in a short line.
-        par_error("nul_fields_in_a_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
+        par_error("nul_fields_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
                   bad_character),
-        par_error("ctrl_z_fields_in_a_long_last_line_9",
+        par_error("ctrl_z_fields_long_last_line_9",
                   par_ending_in(lead_of_9 + std::string(65530 - lead_of_9.size(), '\x1a') + "Y"), bad_character),
         par_error("long_last_line_9_of_nul_bytes", par_ending_in(std::string(65530, '\0') + "Y"), bad_character),
         // The line ends after nrec: nword reads as 0.
@@ -212,7 +212,7 @@ std::vector<Row> rows() {
         // bytes typed hands them over, a second one ends the input) as
         // through a pipe. The bytes become one substitute, and the line ends
         // there: what is typed afterwards is not part of the name.
-        {.name = "input_ends_inside_a_character_at_the_file_name_question",
+        {.name = "ends_in_a_char_at_name_question",
          .files = {{"TALIX.PAR", par(" ABCDEF                DAT  20    10   100")}},
          .input = "AB\xC4\x04\x04ZZ\r\n", .pipe_input = "AB\xC4", .env = {"LC_ALL=C.UTF-8", "TALIX_CODEPAGE=852"},
          .out = trace + "\r\n" + file_name_question + stop_after_answer_terminal,

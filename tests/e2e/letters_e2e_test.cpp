@@ -151,8 +151,7 @@ std::string refusal(const std::string& value) {
 
 std::vector<Row> rows() {
     const Files memtes_files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}};
-    Row missing_data_file =
-        restore_row("restore_name_in_terminal_set", {utf8_locale, cp852}, "MISS", 0);
+    Row missing_data_file = restore_row("restore_name_in_terminal_set", {utf8_locale, cp852}, "MISS", 0);
     missing_data_file.on_terminal = {question, report("F6416: OPEN(ČAS.DAT)", "file not found"), 1};
     missing_data_file.pipe_out = question;
     missing_data_file.windows = Outcome{question,
