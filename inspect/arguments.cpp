@@ -15,7 +15,7 @@ constexpr std::string_view version_line = "talix-inspect (TALIX) " TALIX_IO_VERS
 
 constexpr std::string_view program_help =
     "usage: talix-inspect SUBCOMMAND [--json] [--codepage N] [FILE]\n"
-    "       talix-inspect --version\n"
+    "       talix-inspect --help | --version\n"
     "Looks inside the data files of the TALIX programs without changing them.\n"
     "\n"
     "subcommands:\n"
