@@ -259,9 +259,9 @@ std::vector<Row> terminals() {
         terminal("ebcdic_locale_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
         terminal("ebcdic_locale_without_the_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false,
                  croatian_raw),
-        terminal("euc_jp_locale", "LC_ALL=x.EUC-JP", {"EUC-JP"}, true, {"", terminal_refused("EUC-JP"), 1}),
-        terminal("euc_jp_locale_not_installed", "LC_ALL=x.EUC-JP", {}, true,
-                 {"", terminal_refused("EUC-JP"), 1}),
+        // Big5: its converter loads no library beside it, whose loading memcheck misreads.
+        terminal("big5_locale", "LC_ALL=x.BIG5", {"BIG5"}, true, {"", terminal_refused("BIG5"), 1}),
+        terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
         terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
