@@ -1,7 +1,9 @@
 // memtes run as a user runs it: "TALIX.PAR" and maybe an old save file in
 // the current directory, the answer typed on the console.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -77,6 +79,8 @@ struct Row {
     std::string err = {};
     int status = 0;
     Files after = {};  // every file left in the directory, TALIX.PAR aside
+    std::vector<harness::Limit> limits = {};
+    int inherited = 0;  // descriptors left open by the parent
 };
 
 // Failure messages name the row, not its bytes.
@@ -124,6 +128,21 @@ Row refused(const std::string& name, const std::string& line9, const std::string
             .out = blank_dpath + shown + "\r\n",
             .status = 1,
             .after = {{"POOL.SAV", old_save}}};
+}
+
+// POOL.SAV and pool.sav, answered y, under a limit of `limit` descriptors of
+// which the parent left `inherited` open: the delete is refused, both stay.
+Row twins_with_descriptors(const std::string& name, std::uint64_t limit, int inherited) {
+    return {
+        .name = name,
+        .files = {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .input = "y\r\n",
+        .out = asked,
+        .err = report(6412, "CLOSE(POOL.SAV", "invalid file name: several files differ from it only in case"),
+        .status = 1,
+        .after = {{"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .limits = {{RLIMIT_NOFILE, limit}},
+        .inherited = inherited};
 }
 
 std::vector<Row> rows() {
@@ -202,6 +221,13 @@ std::vector<Row> rows() {
                 "written (1 or more records of 1 to 32765 words)"),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
+        // The same delete with no descriptor to spare once the old file is
+        // open: the folder is read after that file's descriptor is closed,
+        // whatever its parent left open, so the delete is refused as above.
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_4", 4, 0),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_5_one_inherited", 5, 1),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_6_two_inherited", 6, 2),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_16_twelve_inherited", 16, 12),
         {.name = "sname_with_inner_blank",
          .files = {{"TALIX.PAR", par(" ABCDEF POOL SAV       DAT  20    10   100")}, {"POOL SAV", old_save}},
          .input = "y\r\n", .out = inner + stop_after_answer_terminal, .pipe_out = inner + stop_after_answer_pipes,
@@ -215,10 +241,15 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
+    // A wrapper (valgrind, wine) needs descriptors of its own.
+    if ((!row.limits.empty() || row.inherited) && std::getenv("TALIX_TEST_WRAPPER"))
+        GTEST_SKIP() << "the descriptors are the wrapper's";
     harness::Result r = harness::run({.program = PROGRAM,
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,
-                                      .console = console});
+                                      .console = console,
+                                      .limits = row.limits,
+                                      .inherited = row.inherited});
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(harness::out_on(row, console)));
     EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));
