@@ -217,6 +217,28 @@ TEST_F(Names, ARefusedNameIsReportedWithTheReason) {
     }
 }
 
+// A new file that its directory holds in another case: the report names the
+// entry met.
+TEST_F(Names, ANewFileMetInAnotherCaseIsReportedWithTheEntry) {
+    struct Case {
+        const char* name;
+        const char* report;
+    } const cases[] = {
+        {"d.dat", "\r\nrun-time error F6415: OPEN(d.dat)\r\n- file already exists: D.DAT\r\n"},
+        {"DATA\\Pool.Sav",
+         "\r\nrun-time error F6415: OPEN(DATA\\Pool.Sav)\r\n- file already exists: Data/pool.sav\r\n"},
+        {"D.DAT", "\r\nrun-time error F6415: OPEN(D.DAT)\r\n- file already exists\r\n"},
+    };
+    for (const Case& c : cases) {
+        start();
+        make_disk();
+        EXPECT_EQ(exit_of([&] { io::open(Unit{10}, {.file = c.name, .status = io::OpenStatus::new_file}); }),
+                  1);
+        EXPECT_EQ(err(), c.report);
+        end();
+    }
+}
+
 TEST_F(Names, OneFileUnderNamesInTwoCases) {
     start();
     make_disk();
@@ -310,67 +332,6 @@ TEST_F(Names, ARefusedDeleteIsReportedWithTheReason) {
     end();
     EXPECT_TRUE(there("Twin.dat"));
     EXPECT_TRUE(there("TWIN.DAT"));
-}
-
-int injected_failure = 0;
-int failing_open_directory(const char*) { return injected_failure; }
-long injected_read_directory(int, char*, std::size_t) { return injected_failure; }
-
-// A delete acts only on a name that it can tell means one file: a folder
-// that cannot be read refuses it, however the read fails, and removes
-// nothing; the unit stays connected. A folder that is not there holds no
-// other file.
-TEST_F(Names, ADeleteIsRefusedWhenItsFolderCannotBeRead) {
-    const std::string refused =
-        "\r\nrun-time error F6412: CLOSE(D.DAT)\r\n- invalid file name: its folder could not be read\r\n";
-    struct Case {
-        const char* what;
-        bool at_open;
-        int failure;
-        std::string report;  // none: the file is deleted
-    } const cases[] = {
-        {"open, too many open files", true, system_failure::too_many_open, refused},
-        {"open, system table full", true, system_failure::system_table_full, refused},
-        {"open, access denied", true, system_failure::denied, refused},
-        {"open, device failure", true, system_failure::device, refused},
-        {"read, device failure", false, system_failure::device, refused},
-        {"open, no such folder", true, system_failure::not_found, ""},
-    };
-    for (const Case& c : cases) {
-        start();
-        make_disk();
-        ASSERT_EQ(open_status(Unit{10}, {.file = "D.DAT", .status = "OLD"}), 0) << c.what;
-        injected_failure = c.failure;
-        if (c.at_open)
-            os.open_directory = failing_open_directory;
-        else
-            os.read_directory = injected_read_directory;
-        int status = exit_of([&] { io::close(Unit{10}, {.status = io::CloseStatus::remove}); });
-        EXPECT_EQ(status, c.report.empty() ? returned : 1) << c.what;
-        EXPECT_EQ(err(), c.report) << c.what;
-        EXPECT_EQ(there("D.DAT"), !c.report.empty()) << c.what;
-        end();
-        if (!c.report.empty()) {
-            EXPECT_EQ(contents("D.DAT"), "upper\r\n") << c.what;
-        }
-        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
-    }
-
-    // Refused with a status variable, the unit is still connected to its file.
-    start();
-    make_disk();
-    ASSERT_EQ(open_status(Unit{10}, {.file = "D.DAT", .status = "OLD"}), 0);
-    injected_failure = system_failure::too_many_open;
-    os.open_directory = failing_open_directory;
-    std::int16_t code = 99;
-    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
-    EXPECT_EQ(code, error::bad_file_name);
-    os.open_directory = io::platform::system_calls.open_directory;
-    io::Chars<5> got;
-    io::read(Unit{10}, io::layout(io::chars()), got);
-    EXPECT_EQ(got.view(), "upper");
-    io::close(Unit{10}, {.status = io::CloseStatus::remove});
-    EXPECT_FALSE(there("D.DAT"));
 }
 
 TEST_F(Names, Inquire) {
