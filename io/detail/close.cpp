@@ -32,10 +32,11 @@ std::int16_t remove_file(const char* path) {
 // process replaced it meanwhile), or that cannot be told, is not taken:
 // the unit is then disconnected, its file left as it is.
 bool reconnected(Connection& c, const platform::FileInfo* had) {
+    if (!had) return false;
     int fd = os.open(c.path.text, rights_for(c.settings.mode), platform::Create::must_exist);
     if (fd < 0) return false;
     platform::FileInfo now;
-    if (!had || os.info(fd, &now) < 0 || now.device != had->device || now.inode != had->inode) {
+    if (os.info(fd, &now) < 0 || now.device != had->device || now.inode != had->inode) {
         os.close(fd);
         return false;
     }

@@ -2,6 +2,7 @@
 // termination: what it writes on standard error, and that it is written once.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -193,6 +194,11 @@ TEST_F(Faults, OpensThatTheSystemRefuses) {
 
 int failing_open_directory(const char*) { return static_cast<int>(failure); }
 long failing_read_directory(int, char*, std::size_t) { return failure; }
+int replacing_open_directory(const char*) {
+    std::filesystem::rename("D.DAT", "E.DAT");
+    std::ofstream("D.DAT", std::ios::binary) << "other";
+    return system_failure::denied;
+}
 
 // A delete acts only on a name that it can tell means one file: a folder
 // that cannot be read refuses it, however the read fails, and removes
@@ -249,6 +255,21 @@ TEST_F(Faults, ADeleteIsRefusedWhenItsFolderCannotBeRead) {
     EXPECT_EQ(got.view(), "upper");
     io::close(Unit{10}, {.status = io::CloseStatus::remove});
     EXPECT_FALSE(there("D.DAT"));
+
+    // A file that another process put in its place meanwhile is not taken:
+    // the unit is disconnected, and each file stays as it was.
+    start();
+    make("D.DAT", "upper\r\n");
+    io::open(Unit{10}, {.file = "D.DAT", .status = io::OpenStatus::old});
+    os.open_directory = replacing_open_directory;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+    EXPECT_EQ(code, error::bad_file_name);
+    os.open_directory = io::platform::system_calls.open_directory;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+    EXPECT_EQ(code, 0);
+    end();
+    EXPECT_EQ(contents("D.DAT"), "other");
+    EXPECT_EQ(contents("E.DAT"), "upper\r\n");
 }
 
 TEST_F(Faults, BranchesAndStatusVariables) {
