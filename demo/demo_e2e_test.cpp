@@ -87,6 +87,15 @@ Row paused_before_end(const std::string& name, const std::string& page, const st
             .pipe_out = shows(shown) + stop_after_answer_pipes};
 }
 
+// A page file whose last line has no line end, and no end line: the line
+// shown (its 79 columns), then the end of the page file.
+Row last_line(const std::string& name, const std::string& page, const std::string& shown) {
+    return {.name = name, .page = page, .out = shows(shown) + "\r\n", .err = page_file_ended, .status = 1};
+}
+
+// A record holds the first 65530 bytes of a line: the byte at this offset is the first one cut.
+constexpr std::size_t record_bytes = 65530;
+
 const std::string long_a = std::string(79, 'a');
 const std::string to_column_80 = std::string(78, 'x') + " ?";
 const std::string past_79 = std::string(39, 'c') + " ." + std::string(8, 'c') + " ? x";
@@ -120,6 +129,18 @@ std::vector<Row> rows() {
         // Ctrl-Z is not content: the marker is followed by a padding blank.
         {.name = "ctrl_z_at_file_end", .page = "Go on ?\x1a", .input = "\r\n", .out = shows("Go on ?"),
          .err = page_file_ended, .status = 1},
+        // A last line cut after a record's bytes: its NUL and Ctrl-Z bytes are
+        // data when any byte follows them, kept or cut, and padding only when
+        // nothing does.
+        last_line("nul_bytes_before_a_last_byte_far_beyond_the_cut",
+                  "X" + std::string(70000, '\0') + "Y", "X" + std::string(78, '\0')),
+        last_line("nul_bytes_before_the_first_byte_cut", "X" + std::string(record_bytes - 1, '\0') + "Y",
+                  "X" + std::string(78, '\0')),
+        last_line("ctrl_z_bytes_before_the_first_byte_cut_and_padding_after_it",
+                  "X" + std::string(record_bytes - 1, '\x1a') + "Y" + std::string("\0\x1a\0", 3),
+                  "X" + std::string(78, '\x1a')),
+        last_line("only_nul_bytes_before_the_first_byte_cut", std::string(record_bytes, '\0') + "Y",
+                  std::string(79, '\0')),
         {.name = "empty_page_file", .page = "", .out = shows(""), .err = page_file_ended, .status = 1},
         {.name = "non_blank_answer_waits_again", .page = continues, .input = "y\r\n", .out = shows("Continue ?"),
          .err = console_ended, .status = 1},

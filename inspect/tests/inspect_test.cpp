@@ -655,6 +655,20 @@ const std::vector<PagesCase> pages_cases = {
      {{"no-end", 2,
        "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
        "error"}}},
+    // A last line without a line end, longer than a record holds: its NUL
+    // bytes are content when a byte follows them, padding when none does.
+    {"NUL bytes before a last byte far beyond a record",
+     "X" + std::string(70000, '\0') + "Y",
+     {{"cut", 1, "the line is 70002 bytes long: bytes 81 to 70002 are never read"},
+      {"column-80", 1, "column 80 holds \"\\x00\": a plain line shows columns 1 to 79 only"},
+      {"no-end", 2,
+       "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
+       "error"}}},
+    {"NUL bytes far beyond a record at the end of the file",
+     "X" + std::string(70000, '\0'),
+     {{"no-end", 2,
+       "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
+       "error"}}},
     {"an empty file",
      "",
      {{"no-end", 1,
