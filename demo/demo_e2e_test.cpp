@@ -98,7 +98,10 @@ constexpr std::size_t record_bytes = 65530;
 
 const std::string long_a = std::string(79, 'a');
 const std::string to_column_80 = std::string(78, 'x') + " ?";
-const std::string past_79 = std::string(39, 'c') + " ." + std::string(8, 'c') + " ? x";
+// " ." at column 30 and " ?" at column 50: N = 80.
+const std::string past_79 = std::string(29, 'c') + " ." + std::string(18, 'c') + " ? x";
+// N = 78: column 80, which must be blank for a pause, holds "z".
+const std::string at_column_78 = std::string(77, 'x') + " ?z";
 
 std::vector<Row> rows() {
     const std::string continues = "Continue ?\r\n$$$\r\n";
@@ -117,6 +120,8 @@ std::vector<Row> rows() {
         to_end_line("first_occurrence_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
                     plain("a ?b .c ? d .   e")),
         to_end_line("markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", plain(past_79)),
+        to_end_line("marker_at_column_78_before_text_in_column_80", at_column_78 + "\r\n$$$\r\n",
+                    plain(at_column_78)),
         paused_before_end("marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", to_column_80),
         to_end_line("line_longer_than_80_bytes", long_a + "Z and the rest ? x\r\nnext\r\n$$$\r\n",
                     long_a + "\r\n" + plain("next")),
