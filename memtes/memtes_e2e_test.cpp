@@ -239,10 +239,10 @@ std::vector<Row> rows() {
         // The same delete with no descriptor to spare once the old file is
         // open: the folder is read after that file's descriptor is closed,
         // whatever its parent left open, so the delete is refused as above.
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_4", 4, 0),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_5_one_inherited", 5, 1),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_6_two_inherited", 6, 2),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_16_twelve_inherited", 16, 12),
+        twins_with_descriptors("two_cases_limit_4", 4, 0),
+        twins_with_descriptors("two_cases_limit_5_1_inherited", 5, 1),
+        twins_with_descriptors("two_cases_limit_6_2_inherited", 6, 2),
+        twins_with_descriptors("two_cases_limit_16_12_inherited", 16, 12),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",

@@ -208,7 +208,7 @@ std::vector<Row> spellings() {
     for (const Spelling& s : table) {
         const Outcome taken = {demo_shows(croatian_utf8, croatian_columns)};
         const Outcome refused = {"", refusal(s.shown.empty() ? s.value : s.shown), 1};
-        rows.push_back({.name = "setting_" + s.name,
+        rows.push_back({.name = s.name,
                         .program = DEMO,
                         .files = page_of(croatian_852),
                         .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
@@ -237,7 +237,7 @@ std::vector<Row> terminals() {
                         Outcome want) {
         std::vector<std::string> env = {std::move(locale)};
         if (set) env.push_back(cp852);
-        return Row{.name = "terminal_" + std::move(name),
+        return Row{.name = std::move(name),
                    .program = DEMO,
                    .files = page_of(croatian_852),
                    .env = std::move(env),
@@ -246,8 +246,7 @@ std::vector<Row> terminals() {
                    .own_locales = true,
                    .locales = std::move(made)};
     };
-    Row memtes =
-        terminal("ebcdic_locale_memtes_opens_nothing", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
+    Row memtes = terminal("ebcdic_memtes_opens_none", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
     memtes.program = MEMTES;
     memtes.files = memtes_files;
     memtes.input = "y\r\n";
@@ -256,13 +255,12 @@ std::vector<Row> terminals() {
         terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lang", "LANG=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
-        terminal("ebcdic_locale_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
-        terminal("ebcdic_locale_without_the_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false,
-                 croatian_raw),
+        terminal("ebcdic_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
+        terminal("ebcdic_without_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false, croatian_raw),
         // Big5: its converter loads no library beside it, whose loading memcheck misreads.
         terminal("big5_locale", "LC_ALL=x.BIG5", {"BIG5"}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
-        terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
+        terminal("option_in_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
         terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
                  {demo_shows(croatian_latin2, croatian_columns)}),
@@ -299,7 +297,7 @@ std::vector<Row> converters() {
     };
     std::vector<Row> rows;
     for (const Page& p : pages)
-        rows.push_back({.name = std::string("redirected_converters_code_page_") + p.number,
+        rows.push_back({.name = std::string("cp_") + p.number,
                         .program = DEMO,
                         .files = page_of(std::string(" ") + p.byte),
                         .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
