@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "io/detail/console_edge.hpp"
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
 
@@ -40,17 +41,25 @@ constexpr std::size_t max_shown = 64;
 
 void take_code_page_setting() {
     std::string_view value = code_page_setting();
-    if (value.empty()) return;
     static CodePage page;
+    if (value.empty()) {
+        // Where the system has a code page for names of its own, they are in it.
+        const char* home = os.names_code_page();
+        if (home && find_code_page(home, page)) start_file_system_names(page, TerminalSet{});
+        return;
+    }
     std::string_view shown = value.substr(0, max_shown);
     if (!find_code_page(value, page)) refuse({code_page_variable, "=", shown, unknown_page});
-    if (os.console_shows_code_page(value.data())) return;
+    const bool system_console = os.console_shows_code_page(value.data());
     static TerminalSet terminal;
-    std::string_view terminal_name;
-    if (!find_terminal_set(terminal, terminal_name))
-        refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
-                unknown_terminal});
-    start_console_edge(page, terminal);
+    if (!system_console || os.names_in_terminal_set()) {
+        std::string_view terminal_name;
+        if (!find_terminal_set(terminal, terminal_name))
+            refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
+                    unknown_terminal});
+    }
+    start_file_system_names(page, os.names_in_terminal_set() ? terminal : TerminalSet{});
+    if (!system_console) start_console_edge(page, terminal);
 }
 
 }  // namespace talix::io::detail

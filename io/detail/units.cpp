@@ -1,5 +1,7 @@
 #include "io/detail/units.hpp"
 
+#include "io/detail/file_system_names.hpp"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -82,7 +84,7 @@ Connection* free_slot() {
 
 Connection* slot_named(std::string_view path) {
     for (Connection& c : table)
-        if (c.used && same_name(c.path.view(), path)) return &c;
+        if (c.used && same_path(c.path.view(), path)) return &c;
     return nullptr;
 }
 
