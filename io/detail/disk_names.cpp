@@ -165,7 +165,8 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
     // The name as given exists as given only when it was found as it stands.
     char spelt[max_path_length];
     const std::size_t n = system_spelling(name, spelt);
-    if (n != no_name && path == std::string_view{spelt, n} && second_reading_exists(name)) return several_in_case;
+    if (n != no_name && path == std::string_view{spelt, n} && second_reading_exists(name))
+        return several_in_case;
     std::size_t slash = path.rfind('/');
     std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (slash != std::string_view::npos && slash > max_path_length) return {};

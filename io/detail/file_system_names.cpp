@@ -34,7 +34,7 @@ char32_t upper_case(char32_t c) {
     const auto pair_below = [c](bool upper_even) { return (c % 2 == 0) == upper_even ? c : c - 1; };
     if (c >= U'a' && c <= U'z') return c - 0x20;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à … þ
-    if (c == 0xFF) return 0x178;                                // ÿ
+    if (c == 0xFF) return 0x178;                               // ÿ
     if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
     if (c >= 0x100 && c <= 0x177) return pair_below(c < 0x139 || c > 0x148);  // Ā ā … Ŷ ŷ
     if (c >= 0x179 && c <= 0x17E) return pair_below(false);                   // Ź ź … Ž ž
@@ -69,7 +69,8 @@ std::size_t to_code_page(std::string_view text, std::span<char> into, int missin
     whole = false;
     while (at < text.size() && n < into.size()) {
         Decoded d = first_character(edge.system, text.substr(at));
-        const int b = d.character == no_character || byte_of(d.character) < 0 ? missing : byte_of(d.character);
+        const int b =
+            d.character == no_character || byte_of(d.character) < 0 ? missing : byte_of(d.character);
         if (b < 0) return n;
         into[n++] = static_cast<char>(b);
         at += d.length > 0 ? static_cast<std::size_t>(d.length) : text.size() - at;
@@ -88,8 +89,9 @@ void start_file_system_names(const CodePage& page, const TerminalSet& system) {
         if (page.characters[b] != no_character)
             edge.bytes[edge.characters++] = {page.characters[b], static_cast<unsigned char>(b)};
     // Stable: of equal characters the lowest byte comes first.
-    std::stable_sort(edge.bytes, edge.bytes + edge.characters,
-                     [](const FromCharacter& a, const FromCharacter& b) { return a.character < b.character; });
+    std::stable_sort(
+        edge.bytes, edge.bytes + edge.characters,
+        [](const FromCharacter& a, const FromCharacter& b) { return a.character < b.character; });
     for (int b = 0; b < 256; ++b) {
         const char32_t c = page.characters[b];
         const int upper = c == no_character ? -1 : byte_of(upper_case(c));

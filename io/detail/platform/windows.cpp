@@ -7,7 +7,6 @@
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
-
 #include <shellapi.h>
 
 #include <cerrno>
@@ -334,10 +333,9 @@ long read_directory(int fd, char* buf, std::size_t n) {
     std::size_t used = 0;
     for (DWORD at = 0;;) {
         const auto* r = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(records + at);
-        int length =
-            ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, r->FileName,
-                                  static_cast<int>(r->FileNameLength / sizeof(WCHAR)),
-                                  buf + used, static_cast<int>(n - used - 1), nullptr, nullptr);
+        int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, r->FileName,
+                                           static_cast<int>(r->FileNameLength / sizeof(WCHAR)), buf + used,
+                                           static_cast<int>(n - used - 1), nullptr, nullptr);
         if (length > 0) {
             buf[used + static_cast<std::size_t>(length)] = '\0';
             used += static_cast<std::size_t>(length) + 1;
@@ -369,8 +367,9 @@ const char* argument(char** argv, int index) {
     static char utf8[max_wide_path * 3];
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    const bool made = wide && index < count &&
-                      ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8, static_cast<int>(sizeof utf8), nullptr, nullptr) > 0;
+    const bool made =
+        wide && index<count&& ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8,
+                                                    static_cast<int>(sizeof utf8), nullptr, nullptr)> 0;
     if (wide) ::LocalFree(wide);
     return made ? utf8 : argv[index];
 }
