@@ -32,8 +32,9 @@ int report(const inspect::Arguments& a) {
     return usage_error;
 }
 
-// The files' letters: the code page given, or TALIX_CODEPAGE's; false, with
-// the reason on standard error, for one the system cannot convert.
+// The files' letters, their names' too: the code page given, or
+// TALIX_CODEPAGE's; false, with the reason on standard error, for one the
+// system cannot convert.
 bool take_letters(const inspect::Arguments& a) {
     const std::string_view name = a.code_page_given ? std::string_view(a.code_page) : io::code_page_setting();
     io::TerminalSet terminal;
@@ -41,7 +42,7 @@ bool take_letters(const inspect::Arguments& a) {
     const bool terminal_known = io::find_terminal_set(terminal, terminal_name);
     if (name.empty()) {
         inspect::show_letters(nullptr, terminal_known ? terminal : io::TerminalSet{});
-        return true;
+        return io::name_files_in(nullptr);
     }
     static io::CodePage page;
     if (!io::find_code_page(name, page)) {
@@ -55,7 +56,8 @@ bool take_letters(const inspect::Arguments& a) {
         return false;
     }
     inspect::show_letters(&page, terminal);
-    return true;
+    // The catalogue's names of its data files are in the code page too.
+    return io::name_files_in(&page);
 }
 
 // A report that did not reach standard output is no report. The stream keeps

@@ -41,25 +41,44 @@ constexpr std::size_t max_shown = 64;
 
 void take_code_page_setting() {
     std::string_view value = code_page_setting();
-    static CodePage page;
     if (value.empty()) {
-        // Where the system has a code page for names of its own, they are in it.
-        const char* home = os.names_code_page();
-        if (home && find_code_page(home, page)) start_file_system_names(page, TerminalSet{});
+        name_files_in(nullptr);
         return;
     }
+    static CodePage page;
     std::string_view shown = value.substr(0, max_shown);
     if (!find_code_page(value, page)) refuse({code_page_variable, "=", shown, unknown_page});
     const bool system_console = os.console_shows_code_page(value.data());
     static TerminalSet terminal;
-    if (!system_console || os.names_in_terminal_set()) {
-        std::string_view terminal_name;
-        if (!find_terminal_set(terminal, terminal_name))
-            refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
-                    unknown_terminal});
-    }
-    start_file_system_names(page, os.names_in_terminal_set() ? terminal : TerminalSet{});
+    std::string_view terminal_name;
+    if ((!system_console || os.names_in_terminal_set()) && !find_terminal_set(terminal, terminal_name))
+        refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
+                unknown_terminal});
+    name_files_in(&page);
     if (!system_console) start_console_edge(page, terminal);
 }
 
 }  // namespace talix::io::detail
+
+namespace talix::io {
+
+using platform::os;
+
+bool name_files_in(const CodePage* page) {
+    static CodePage home;
+    if (!page) {
+        // Where the system has a code page for names of its own, they are in it.
+        const char* name = os.names_code_page();
+        if (!name || !find_code_page(name, home)) {
+            detail::reset_file_system_names();
+            return true;
+        }
+        page = &home;
+    }
+    TerminalSet system;
+    if (os.names_in_terminal_set() && !find_terminal_set(system)) return false;
+    detail::start_file_system_names(*page, system);
+    return true;
+}
+
+}  // namespace talix::io
