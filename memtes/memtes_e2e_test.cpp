@@ -11,9 +11,11 @@
 
 #include "both_consoles.hpp"
 #include "harness.hpp"
+#include "memtes/example_save_file.hpp"
 
 namespace {
 
+using fixture::example_save_file;
 using harness::Console;
 using Files = std::map<std::string, std::string>;
 
@@ -29,24 +31,6 @@ std::string par(const std::string& line9, int lines = 9) {
     for (int n = 1; n < 9 && n <= lines; ++n) s += "line " + std::to_string(n) + "\r\n";
     if (lines >= 9) s += line9 + "\r\n";
     return s;
-}
-
-// The save file of the example parameters: nrec 10, nword 100.
-std::string example_save_file() {
-    std::string f(2000, '\0');
-    const unsigned char header[38] = {0x13, 0x00, 0xe8, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
-                                      0x05, 0x00, 0xbc, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                      0x02, 0x00, 0x03, 0x00, 0xda, 0x03, 0x00, 0x00, 0x19, 0x00,
-                                      0x00, 0x00, 'B',  'F',  'V',  'E',  'C',  '$'};
-    f.replace(0, 38, reinterpret_cast<const char*>(header), 38);
-    f.replace(38, 4, "\x01\x00\x01\x00", 4);  // the first two words of RANDN$
-    // The directory, from low to high addresses: the free entry, BFVEC$,
-    // RANDN$, DISPL$.
-    const std::string directory = std::string(6, '\0') + std::string("\xbc\x03\x00\x00", 4) + "BFVEC$" +
-                                  std::string(4, '\0') + "RANDN$" + std::string("\x05\x00\x00\x00", 4) +
-                                  "DISPL$" + std::string(4, '\0');
-    f.replace(1960, 40, directory);
-    return f;
 }
 
 const std::string example_line9 = " ABCDEF POOL.SAV       DAT  20    10   100";
