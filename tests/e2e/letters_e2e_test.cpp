@@ -161,6 +161,9 @@ struct Recount {
 Row data_file_row(std::string name, std::vector<std::string> env, const Recount& r) {
     Row row = restore_row(std::move(name), std::move(env), "MISS", missing_record);
     row.files["TALIX.DRC"] = catalogue(0, r.dfname);
+    // Not CAS.DAT, which an argument whose letters were lost on the way ("Č"
+    // taken as "C") would find.
+    if (!r.args.empty()) row.files.erase("CAS.DAT");
     for (const std::string& file : r.on_disk) row.files[file] = data_file;
     row.on_terminal.changed = {{"TALIX.DRC", catalogue(missing_record, r.dfname)}};
     row.args = r.args;

@@ -361,15 +361,16 @@ const char* names_code_page() {
 }
 
 // The C runtime's arguments are in the ANSI code page, which lacks most
-// letters: the process's own are taken from its wide command line instead.
+// letters: an argument that is the process's own (the runtime's of that
+// number) is taken from its wide command line instead.
 const char* argument(char** argv, int index) {
-    if (argv != __argv) return argv[index];
+    if (index >= __argc || std::strcmp(argv[index], __argv[index]) != 0) return argv[index];
     static char utf8[max_wide_path * 3];
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    const bool made =
-        wide && index<count&& ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8,
-                                                    static_cast<int>(sizeof utf8), nullptr, nullptr)> 0;
+    const bool made = wide && index < count &&
+                      ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8, static_cast<int>(sizeof utf8),
+                                            nullptr, nullptr) > 0;
     if (wide) ::LocalFree(wide);
     return made ? utf8 : argv[index];
 }
