@@ -1,12 +1,13 @@
-// What memtes writes for the example parameters, made by hand from the
-// save file's layout: the rows that check a save file compare with it.
+// For the tests: the save file that memtes writes from the bundled example
+// parameters, byte for byte, built by hand.
 #pragma once
 
 #include <string>
 
-namespace fixture {
+namespace memtes_test {
 
-// The save file of the example parameters: nrec 10, nword 100.
+// nrec 10, nword 100: the 1000-word pool after the driver's sequence, with
+// "DISPL$" (0 words), "RANDN$" (5 words, the first two 1) and "BFVEC$" (0 words).
 inline std::string example_save_file() {
     std::string f(2000, '\0');
     const unsigned char header[38] = {0x13, 0x00, 0xe8, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
@@ -24,4 +25,4 @@ inline std::string example_save_file() {
     return f;
 }
 
-}  // namespace fixture
+}  // namespace memtes_test

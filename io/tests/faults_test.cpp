@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "error_texts.hpp"
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
 #include "system_failures.hpp"
@@ -41,7 +42,16 @@ class Faults : public FileLayer {
 
 std::string report(std::int16_t code, const char* statement, const char* name) {
     return "\r\nrun-time error F" + std::to_string(code) + ": " + statement + "(" + name + ")\r\n- " +
-           std::string(io::message(code)) + "\r\n";
+           error_texts::text_of(code) + "\r\n";
+}
+
+// The texts the tests expect in reports are the layer's, and it has no others.
+TEST(ErrorTexts, AreTheLayersOwn) {
+    for (const error_texts::ErrorText& e : error_texts::all)
+        EXPECT_EQ(io::message(e.number), e.text) << e.number;
+    std::size_t with_text = 0;
+    for (int number = 6000; number < 7000; ++number) with_text += !io::message(number).empty();
+    EXPECT_EQ(with_text, std::size(error_texts::all));
 }
 
 TEST_F(Faults, SystemCallsThatFail) {

@@ -348,7 +348,7 @@ TEST(NameRules, TheSameFileNameAndDevices) {
     for (const Case& c : cases) EXPECT_EQ(io::same_file_name(c.a, c.b), c.same) << c.a << " / " << c.b;
     for (const char* device : {"nul", "DATA\\NUL", "data/Con.txt", " prn "})
         EXPECT_TRUE(io::is_device_name(device)) << device;
-    for (const char* file : {"NULL", "NUL\\X.DAT", "DATA\\CONS"})
+    for (const char* file : {"NULL", "NUL\\X.DAT", "DATA\\CONS", "NUL.A.SAV"})
         EXPECT_FALSE(io::is_device_name(file)) << file;
 }
 

@@ -442,10 +442,12 @@ void close_child_ends(Ends& e) {
 
 // ---- pump --------------------------------------------------------------------------------------
 
-// The hang guard: the child is killed when its time is up, and its pipes get a while longer.
+// The hang guard: the child is killed when its time is up, or once its output holds
+// `kill_at_output`, and its pipes get a while longer.
 struct Guard {
     pid_t pid;
     Clock::time_point deadline;
+    std::string_view kill_at_output;
     Clock::time_point drain_deadline = Clock::time_point::max();
     bool killed = false;
 
@@ -536,6 +538,8 @@ void pump(Ends& e, Feed& f, Guard& g, Result& r) {
             if (e.feed == e.out) e.feed = -1;
             close_fd(e.out);
         }
+        if (!g.killed && !g.kill_at_output.empty() && r.out.find(g.kill_at_output) != std::string::npos)
+            g.kill_child();
         if (ready(fds, err_slot, in) && !drain(e.err, r.err)) close_fd(e.err);
     }
 }
@@ -578,9 +582,9 @@ bool names_apart(const std::vector<std::string>& names) {
     return true;
 }
 
-Result run(const Case& c) { return run(c, default_guard); }
+Result run(const Case& c) { return run_until_output(c, {}); }
 
-Result run(const Case& c, std::chrono::milliseconds guard) {
+Result run_until_output(const Case& c, std::string_view kill_at_output) {
     Scratch scratch;
     const bool root = geteuid() == 0;
     write_files(c, scratch.path, root);
@@ -588,7 +592,7 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
     signal(SIGPIPE, SIG_IGN);
     Ends ends = open_console(c, scratch.path);
     Feed feed{feed_bytes(c)};
-    Guard g{launch(c, scratch.path, ends, root), Clock::now() + guard};
+    Guard g{launch(c, scratch.path, ends, root), Clock::now() + default_guard, kill_at_output};
     close_child_ends(ends);
 
     Result result;

@@ -138,8 +138,9 @@ bool files_apart(const Files& files) {
 }
 
 Result run(const Case&);
-// The same with another hang guard; meant for the harness's own tests.
-Result run(const Case&, std::chrono::milliseconds guard);
+// The same, but the hang guard ends the program as soon as its standard output holds `text`
+// (or at the usual time, if it never does); meant for the harness's own tests.
+Result run_until_output(const Case&, std::string_view text);
 
 // Printable rendering of bytes for failure messages: CR, LF, TAB and Ctrl-Z as \r \n \t \x1a,
 // other control bytes (below 0x20, and 0x7f) as \xNN, every other byte as it is.

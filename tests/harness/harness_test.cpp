@@ -139,10 +139,10 @@ TEST_P(Run, Captures) {
 INSTANTIATE_TEST_SUITE_P(Harness, Run, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
+// The guard fires once the probe has written, however long it took to start.
 TEST(Harness, GuardKillsAHangingProgram) {
     for (Console console : {pipes, term}) {
-        harness::Result r =
-            harness::run(probe(console, {"out:started", "sleep"}), std::chrono::milliseconds(300));
+        harness::Result r = harness::run_until_output(probe(console, {"out:started", "sleep"}), "started");
         EXPECT_TRUE(r.timed_out);
         EXPECT_EQ(r.status, 128 + 9);
         EXPECT_EQ(r.out, "started");
