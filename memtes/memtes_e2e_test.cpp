@@ -15,7 +15,6 @@
 
 namespace {
 
-using fixture::example_save_file;
 using harness::Console;
 using memtes_test::example_save_file;
 using Files = std::map<std::string, std::string>;

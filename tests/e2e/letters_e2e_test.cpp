@@ -293,7 +293,7 @@ std::vector<Row> rows() {
                    not_found_report("\xA6" "AS.DAT")),
         {.name = "memtes_writes_a_save_file_under_its_letters", .program = MEMTES, .files = memtes_files(),
          .env = {utf8_locale, cp852}, .on_terminal = {memtes_trace + "\r\n \r\n\r\n", "", 0,
-                                                      {{"ŠIFRA.SAV", fixture::example_save_file()}}}},
+                                                      {{"ŠIFRA.SAV", memtes_test::example_save_file()}}}},
         // Deleting the old save file would leave its name to its twin.
         {.name = "memtes_refuses_to_delete_a_file_with_a_twin_in_a_national_letters_case", .program = MEMTES,
          .files = memtes_files({{"ŠIFRA.SAV", "old"}, {"šifra.sav", "other"}}), .env = {utf8_locale, cp852},
