@@ -1,7 +1,9 @@
 // memtes run as a user runs it: "TALIX.PAR" and maybe an old save file in
 // the current directory, the answer typed on the console.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -66,6 +68,8 @@ struct Row {
     // Windows itself takes a name whose part before its first full stop is a
     // device name for that device: its build does not hold such a row.
     bool first_full_stop_device = false;
+    std::vector<harness::Limit> limits = {};
+    int inherited = 0;  // descriptors left open by the parent
 };
 
 // Failure messages name the row, not its bytes.
@@ -113,6 +117,21 @@ Row refused(const std::string& name, const std::string& line9, const std::string
             .out = blank_dpath + shown + "\r\n",
             .status = 1,
             .after = {{"POOL.SAV", old_save}}};
+}
+
+// POOL.SAV and pool.sav, answered y, under a limit of `limit` descriptors of
+// which the parent left `inherited` open: the delete is refused, both stay.
+Row twins_with_descriptors(const std::string& name, std::uint64_t limit, int inherited) {
+    return {
+        .name = name,
+        .files = {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .input = "y\r\n",
+        .out = asked,
+        .err = report(6412, "CLOSE(POOL.SAV", "invalid file name: several files differ from it only in case"),
+        .status = 1,
+        .after = {{"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .limits = {{RLIMIT_NOFILE, limit}},
+        .inherited = inherited};
 }
 
 // Line 9 as the last line, without a line end.
@@ -217,6 +236,13 @@ std::vector<Row> rows() {
          .input = "AB\xC4\x04\x04ZZ\r\n", .pipe_input = "AB\xC4", .env = {"LC_ALL=C.UTF-8", "TALIX_CODEPAGE=852"},
          .out = trace + "\r\n" + file_name_question + stop_after_answer_terminal,
          .after = {{"AB?", example_save_file()}}},
+        // The same delete with no descriptor to spare once the old file is
+        // open: the folder is read after that file's descriptor is closed,
+        // whatever its parent left open, so the delete is refused as above.
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_4", 4, 0),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_5_one_inherited", 5, 1),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_6_two_inherited", 6, 2),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_16_twelve_inherited", 16, 12),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",
@@ -237,12 +263,17 @@ TEST_P(Memtes, Run) {
     // A Windows build converts nothing through pipes, the only console it
     // is run on here: a row of the code page setting has nothing to show.
     if (harness::windows_programs() && !row.env.empty()) GTEST_SKIP();
+    // A wrapper (valgrind, wine) needs descriptors of its own.
+    if ((!row.limits.empty() || row.inherited) && std::getenv("TALIX_TEST_WRAPPER"))
+        GTEST_SKIP() << "the descriptors are the wrapper's";
     harness::Result r =
         harness::run({.program = PROGRAM,
                       .files = {row.files.begin(), row.files.end()},
                       .input = console == Console::pipes && row.pipe_input ? *row.pipe_input : row.input,
                       .console = console,
-                      .env = row.env});
+                      .env = row.env,
+                      .limits = row.limits,
+                      .inherited = row.inherited});
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(harness::out_on(row, console)));
     EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));

@@ -281,6 +281,7 @@ struct Launch {
     int in, out, err;  // become fds 0, 1, 2
     const std::vector<int>* closed;
     const std::vector<Limit>* limits;
+    int inherited;
 };
 
 void write_all_raw(int fd, const char* s, size_t n) {
@@ -310,6 +311,9 @@ void write_all_raw(int fd, const char* s, size_t n) {
     if (l.terminal && ioctl(l.in, TIOCSCTTY, 0) < 0) child_fail("TIOCSCTTY", l.program);
     if (dup2(l.in, 0) < 0 || dup2(l.out, 1) < 0 || dup2(l.err, 2) < 0) child_fail("dup2", l.program);
     close_range(3, ~0U, 0);
+    // Before the limits: a limit below them leaves them open, as it does a parent's.
+    for (int i = 0; i < l.inherited; ++i)
+        if (open("/dev/null", O_RDONLY) < 0) child_fail("open /dev/null", l.program);
     for (const Limit& limit : *l.limits) {
         rlimit r{limit.value, limit.value};
         if (setrlimit(limit.resource, &r) < 0) child_fail("setrlimit", l.program);
@@ -424,6 +428,7 @@ pid_t launch(const Case& c, const std::string& dir, const Ends& e, bool root) {
     l.err = e.child_err;
     l.closed = &c.closed;
     l.limits = &c.limits;
+    l.inherited = c.inherited;
 
     std::fflush(nullptr);
     pid_t pid = fork();

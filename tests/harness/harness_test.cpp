@@ -64,6 +64,10 @@ std::vector<Row> rows() {
     missing.program = "/nonexistent/program";
     Case limited = probe(pipes, {"create:f:abcdef"});
     limited.limits = {{RLIMIT_FSIZE, 4}};
+    Case few_descriptors = probe(pipes, {"opens"});
+    few_descriptors.limits = {{RLIMIT_NOFILE, 8}};
+    Case inherited = few_descriptors;
+    inherited.inherited = 2;
     Case err_on_file = probe(pipes, {"out:O", "err:E"});
     err_on_file.err_file = "e.txt";
     Case reader_gone = probe(pipes, {"out:O"});
@@ -107,6 +111,8 @@ std::vector<Row> rows() {
         {"closed_descriptors", closing(probe(pipes, {"fds:f"}), {0, 2}), "", "", 0, {{"f", "010"}}},
         {"closed_descriptors_terminal", closing(probe(term, {"fds:f"}), {1}), "", "", 0, {{"f", "101"}}},
         {"file_size_limit", limited, "", "", 128 + SIGXFSZ, {{"f", "abcd"}}},
+        {"descriptor_limit", few_descriptors, "opens:5\r\n"},
+        {"inherited_descriptors", inherited, "opens:3\r\n"},
         {"output_on_a_file", out_on(probe(pipes, {"out:O", "err:E"}), "o.txt"), "", "E", 0, {{"o.txt", "O"}}},
         {"output_on_a_file_terminal",
          out_on(probe(term, {"tty"}), "o.txt"),
