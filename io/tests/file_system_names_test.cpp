@@ -237,15 +237,17 @@ TEST_F(FileSystemNames, TheSystemIsAskedForItsOwnSpelling) {
 }
 
 TEST_F(FileSystemNames, ReportsNameTheFileInTheUsersLetters) {
+    static const std::string no_character = std::string("\x81") + "AS.DAT";
     start_names("1250");
-    EXPECT_EQ(exit_of([] {
-                  io::open(Unit{10}, {.file = "\x81"
-                                              "AS.DAT"});
-              }),
-              1);
+    EXPECT_EQ(exit_of([] { io::open(Unit{10}, {.file = no_character}); }), 1);
     EXPECT_EQ(err(),
               "\r\nrun-time error F6412: OPEN(\uFFFDAS.DAT)\r\n- invalid file name: a letter that this "
               "system's file names cannot hold\r\n");
+    // A new file's name held by an entry in another case: the entry met.
+    start_names("852");
+    make_all({"čas.dat"});
+    EXPECT_EQ(exit_of([] { io::open(Unit{10}, {.file = cas_852, .status = io::OpenStatus::new_file}); }), 1);
+    EXPECT_EQ(err(), "\r\nrun-time error F6415: OPEN(ČAS.DAT)\r\n- file already exists: čas.dat\r\n");
 }
 
 // Deleting one of two files whose names differ in the case of a national
