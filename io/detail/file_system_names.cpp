@@ -1,8 +1,6 @@
 #include "io/detail/file_system_names.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 
 #include "io/detail/console_edge.hpp"
 
@@ -26,10 +24,11 @@ struct Edge {
 Edge edge;
 
 // A letter's upper case among the letters that the code pages hold (Latin,
-// Greek, Cyrillic); the character itself for any other. Each pair is two
-// bytes in UTF-8 as in any set of one byte a character, so a name and its
-// other case are spelt in as many bytes; the dotless i and the long s, whose
-// pairs are not, have none.
+// Greek, Cyrillic); the character itself for any other. The two letters of
+// each pair take as many bytes in UTF-8 (and one each in a set of one byte a
+// character), so a name and its other case are spelt in as many bytes on
+// disk; the dotted and dotless i and the long s, whose pairs do not, have
+// none.
 char32_t upper_case(char32_t c) {
     const auto pair_below = [c](bool upper_even) { return (c % 2 == 0) == upper_even ? c : c - 1; };
     if (c >= U'a' && c <= U'z') return c - 0x20;
