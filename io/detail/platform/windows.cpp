@@ -368,9 +368,9 @@ const char* argument(char** argv, int index) {
     static char utf8[max_wide_path * 3];
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    const bool made = wide && index < count &&
-                      ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8, static_cast<int>(sizeof utf8),
-                                            nullptr, nullptr) > 0;
+    const bool made =
+        wide && index<count&& ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8,
+                                                    static_cast<int>(sizeof utf8), nullptr, nullptr)> 0;
     if (wide) ::LocalFree(wide);
     return made ? utf8 : argv[index];
 }
