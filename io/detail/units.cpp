@@ -1,10 +1,9 @@
 #include "io/detail/units.hpp"
 
-#include "io/detail/file_system_names.hpp"
-
 #include <algorithm>
 #include <cstdint>
 
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/line_ends.hpp"
 #include "io/detail/platform.hpp"
 
