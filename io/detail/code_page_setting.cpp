@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "io/detail/code_page_names.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
@@ -17,7 +18,8 @@ namespace {
 constexpr std::string_view unknown_page =
     ": not a code page these programs can use here (try 437, 850, 852, 855, 857, 866, 1250, 1251 or 1252)";
 constexpr std::string_view terminal_is = ": the terminal's character set ";
-constexpr std::string_view unknown_terminal = " is neither UTF-8 nor of one byte a character";
+constexpr std::string_view unknown_terminal =
+    " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters";
 constexpr std::size_t max_shown = 64;
 
 // One line that names the variable and the value as given, each part's
@@ -47,8 +49,10 @@ void take_code_page_setting() {
     }
     static CodePage page;
     std::string_view shown = value.substr(0, max_shown);
-    if (!find_code_page(value, page)) refuse({code_page_variable, "=", shown, unknown_page});
-    const bool system_console = os.console_shows_code_page(value.data());
+    SetName name;
+    if (!read_set_name(value, name) || !find_code_page(name.text, page))
+        refuse({code_page_variable, "=", shown, unknown_page});
+    const bool system_console = os.console_shows_code_page(name.text);
     static TerminalSet terminal;
     std::string_view terminal_name;
     if ((!system_console || os.names_in_terminal_set()) && !find_terminal_set(terminal, terminal_name))
