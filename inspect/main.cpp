@@ -2,6 +2,8 @@
 // catalogue with its data files, a page file) and reports what the programs
 // would make of them, without changing a byte.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "inspect/arguments.hpp"
 #include "inspect/catalogue_report.hpp"
@@ -75,9 +77,15 @@ int checked_output(int status) {
 int main(int argc, char** argv) {
     // The reports end their lines with LF on every system.
     io::binary_standard_streams();
+    // The paths given are the file system's, whatever the C runtime made of them.
+    std::vector<std::string> given(argv, argv + argc);
+    for (int i = 0; i < argc; ++i) given[static_cast<std::size_t>(i)] = io::system_argument(argv, i);
+    std::vector<char*> words;
+    for (std::string& g : given) words.push_back(g.data());
+    words.push_back(nullptr);
     inspect::Arguments args;
     std::string error;
-    if (!inspect::parse_arguments(argc, argv, args, error)) {
+    if (!inspect::parse_arguments(argc, words.data(), args, error)) {
         std::cerr << "talix-inspect: " << error << "\nTry 'talix-inspect --help'.\n";
         return usage_error;
     }

@@ -380,6 +380,20 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
               "3 findings\n");
 }
 
+// A catalogue in a folder whose name has a letter beyond ASCII, given on the
+// command line in UTF-8: the folder the user named (on Windows its wide
+// command line, whose letters the C runtime's arguments lose).
+TEST(InspectCatalogue, APathGivenInTheUsersLetters) {
+    Files in_folder = {{"Čas/", ""}};
+    for (const auto& [name, bytes] : fixture::files(bundled_catalogue()))
+        in_folder.emplace_back("Čas/" + name, bytes);
+    harness::Result r = inspect({"catalogue", "Čas/TALIX.DRC"}, in_folder);
+    EXPECT_EQ(r.status, 1);
+    std::string expected = inspect({"catalogue"}, fixture::files(bundled_catalogue())).out;
+    expected.replace(expected.find("TALIX.DRC"), 9, "Čas/TALIX.DRC");
+    EXPECT_EQ(r.out, expected);
+}
+
 // Copied onto a disk that keeps the case it was given: the catalogue and its
 // data files are the ones the programs open.
 TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
