@@ -381,14 +381,17 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
 }
 
 // A catalogue in a folder whose name has a letter beyond ASCII, given on the
-// command line in UTF-8: the folder the user named (on Windows its wide
-// command line, whose letters the C runtime's arguments lose).
+// command line of a UTF-8 terminal: the folder the user named (on Windows
+// its wide command line, whose letters the C runtime's arguments lose).
 TEST(InspectCatalogue, APathGivenInTheUsersLetters) {
     Files in_folder = {{"Čas/", ""}};
     for (const auto& [name, bytes] : fixture::files(bundled_catalogue()))
         in_folder.emplace_back("Čas/" + name, bytes);
-    harness::Result r = inspect({"catalogue", "Čas/TALIX.DRC"}, in_folder);
-    EXPECT_EQ(r.status, 1);
+    harness::Result r = harness::run({.program = PROGRAM,
+                                      .args = {"catalogue", "Čas/TALIX.DRC"},
+                                      .files = in_folder,
+                                      .env = {"LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(r.status, 1) << r.err;
     std::string expected = inspect({"catalogue"}, fixture::files(bundled_catalogue())).out;
     expected.replace(expected.find("TALIX.DRC"), 9, "Čas/TALIX.DRC");
     EXPECT_EQ(r.out, expected);
