@@ -10,7 +10,8 @@
 //   fds:NAME          creates file NAME holding 0/1 for whether fds 0, 1, 2 were open before it
 //   write:NAME        "write NAME: ok" or "write NAME: denied" (opening for writing), CR LF
 //   pwd               the current directory
-//   env               every environment entry, each followed by LF
+//   env               every environment entry, each followed by LF, in byte order (a wrapper
+//                     may pass them in another: qemu-user reverses them)
 //   exit:N            exits with status N
 //   signal:N          raises signal N
 //   sleep             sleeps forever
@@ -18,9 +19,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -107,7 +110,10 @@ int main(int argc, char** argv) {
             char buf[4096];
             put(1, getcwd(buf, sizeof buf) != nullptr ? buf : "<no cwd>");
         } else if (a == "env") {
-            for (char** e = environ; *e != nullptr; ++e) put(1, std::string(*e) + "\n");
+            std::vector<std::string> entries;
+            for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+            std::sort(entries.begin(), entries.end());
+            for (const std::string& e : entries) put(1, e + "\n");
         } else if (starts(a, "exit:", rest)) {
             _exit(std::atoi(rest.c_str()));
         } else if (starts(a, "signal:", rest)) {
