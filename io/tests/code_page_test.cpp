@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/code_page.hpp>
@@ -23,6 +27,29 @@ constexpr bool on_windows = true;
 constexpr bool on_windows = false;
 #endif
 
+// The sets that are not built in come from the system's converter at run
+// time. An emulated machine's libraries may have none of its modules: a row
+// that needs one is left out there, and the test reported as skipped.
+struct SystemSets {
+    std::string missing;
+    bool has(const char* set) {
+#if defined(_WIN32)
+        (void)set;
+        return true;
+#else
+        iconv_t cd = iconv_open(set, "UTF-8");
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(cd);
+            return true;
+        }
+        if (missing.find(set) == std::string::npos) missing += std::string(" ") + set;
+        return false;
+#endif
+    }
+};
+#define SKIP_IF_MISSING(sets) \
+    if (!(sets).missing.empty()) GTEST_SKIP() << "the system's converter has none of" << (sets).missing
+
 constexpr auto line = io::layout(io::chars());
 constexpr auto question = io::layout(io::chars(), io::no_advance);
 
@@ -34,6 +61,7 @@ TEST(CodePages, TablesComeFromTheSystem) {
         unsigned char byte;
         char32_t character;
         bool posix_only = false;
+        bool from_system = false;  // none built in
     } const cases[] = {
         {"852", 0xAC, U'Č'},
         {"852", 0xE7, U'š'},
@@ -45,35 +73,42 @@ TEST(CodePages, TablesComeFromTheSystem) {
         {"1250", 0x8A, U'Š'},
         {"1250", 0x81, io::no_character, true},
         // The 7-bit Yugoslav set keeps the letters but not the brackets.
-        {"ISO646-YU", 0x5E, U'Č', true},
-        {"ISO646-YU", 0x41, U'A', true},
+        {"ISO646-YU", 0x5E, U'Č', true, true},
+        {"ISO646-YU", 0x41, U'A', true, true},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        if (c.from_system && !system.has(c.name)) continue;
         io::CodePage page;
         ASSERT_TRUE(io::find_code_page(c.name, page)) << c.name;
         EXPECT_EQ(page.characters[c.byte], c.character) << c.name << " byte " << int{c.byte};
     }
+    SKIP_IF_MISSING(system);
 }
 
 TEST(CodePages, NamesRefused) {
     struct Case {
         const char* name;
         bool on_posix, on_windows;
+        bool from_system = false;  // none built in
     } const cases[] = {
-        {"853", false, false},           // no such page
-        {"", false, false},              //
-        {"CP852x", false, false},        //
-        {"UTF-8", false, false},         // several bytes a character
-        {"EBCDIC-CP-YU", false, false},  // its letters are not where ASCII has them
-        {"ISO646-YU", true, false},      // a name of Linux's own
-        {"CP852", true, false},          //
+        {"853", false, false},             // no such page
+        {"", false, false},                //
+        {"CP852x", false, false},          //
+        {"UTF-8", false, false},           // several bytes a character
+        {"EBCDIC-CP-YU", false, false},    // its letters are not where ASCII has them
+        {"ISO646-YU", true, false, true},  // a name of Linux's own
+        {"CP852", true, false},            //
         {"1252", true, true},
     };
+    SystemSets system;
     for (const Case& c : cases) {
+        if (c.from_system && !on_windows && !system.has(c.name)) continue;
         io::CodePage page;
         EXPECT_EQ(io::find_code_page(c.name, page), on_windows ? c.on_windows : c.on_posix) << c.name;
     }
+    SKIP_IF_MISSING(system);
 }
 
 class TerminalSets : public ::testing::Test {
@@ -99,14 +134,17 @@ TEST_F(TerminalSets, Utf8OneByteOrRefused) {
         {"ANSI_X3.4-1968", true, true, true},  // a C locale: plain ASCII counts as UTF-8
         {"ISO-8859-2", true, false, true},    {"EUC-JP", false, false, true},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        if (c.name == std::string("ISO-8859-2") && !system.has(c.name)) continue;
         io::TerminalSet t;
         ASSERT_EQ(find(c.name, t), c.found) << c.name;
         if (c.found) {
             EXPECT_EQ(t.utf8, c.utf8) << c.name;
         }
     }
+    SKIP_IF_MISSING(system);
 }
 
 TEST_F(TerminalSets, CharactersWrittenInTheSet) {
@@ -203,12 +241,17 @@ TEST_F(ConsoleEdge, BytesWithoutACharacterInTheTerminalsSet) {
         {"ISO646-YU", "UTF-8", " ^[\\", "ČŠĐ"},
         {"852", "UTF-8", std::string(" \x01\x7F\t\f", 5), std::string("\x01\x7F\t\f", 4), false},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        // A page by its number is one of those built in.
+        const bool built_in = c.page[0] >= '0' && c.page[0] <= '9';
+        if (c.posix_only && ((!built_in && !system.has(c.page)) || !system.has(c.terminal))) continue;
         start_with_code_page(c.page, c.terminal);
         io::write(io::console_out, line, c.record);
         EXPECT_EQ(visible(end()), visible(c.out + "\r\n")) << c.page << " to " << c.terminal;
     }
+    SKIP_IF_MISSING(system);
 }
 
 std::string repeated(std::string_view s, int n) {
@@ -263,6 +306,9 @@ TEST_F(ConsoleEdge, TypedCharactersBecomeOneByteEach) {
 
 TEST_F(ConsoleEdge, TypedOnATerminalOfOneByteACharacter) {
     if (on_windows) GTEST_SKIP() << "ISO-8859-2 is a Linux name";
+    SystemSets system;
+    system.has("ISO-8859-2");
+    SKIP_IF_MISSING(system);
     start_with_code_page("852", "ISO-8859-2",
                          "\xC8"
                          "AS\xA4\r\n");

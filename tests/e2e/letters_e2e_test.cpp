@@ -45,6 +45,7 @@ struct Row {
     Outcome on_terminal;                                 // and through pipes, unless:
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
     std::optional<Outcome> windows = std::nullopt;       // the Windows build through pipes, when it differs
+    const char* system_set = nullptr;                    // a set that only the system's converter has
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -170,7 +171,7 @@ std::vector<Row> rows() {
         // The locale is not installed here: its name gives the set.
         {.name = "demo_on_a_latin2_terminal", .program = DEMO, .files = page_of(croatian_852),
          .env = {"LANG=hr_HR.ISO-8859-2", cp852}, .on_terminal = {demo_shows(croatian_latin2, croatian_columns)},
-         .windows = croatian_raw},
+         .windows = croatian_raw, .system_set = "ISO-8859-2"},
         // A C locale counts as UTF-8.
         {.name = "demo_in_the_c_locale", .program = DEMO, .files = page_of(croatian_852),
          .env = {"LC_ALL=C", cp852}, .on_terminal = {demo_shows(croatian_utf8, croatian_columns)},
@@ -183,7 +184,7 @@ std::vector<Row> rows() {
         {.name = "demo_in_the_7_bit_yugoslav_set", .program = DEMO, .files = page_of(" Dobro do{li. ^}`{|"),
          .env = {utf8_locale, "TALIX_CODEPAGE=ISO646-YU"},
          .on_terminal = {demo_shows(" Dobro došli. Čćžšđ", 19)},
-         .windows = Outcome{"", refusal("ISO646-YU"), 1}},
+         .windows = Outcome{"", refusal("ISO646-YU"), 1}, .system_set = "ISO646-YU"},
 
         typed_raw_on_windows(restore_row("restore_takes_a_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
         typed_raw_on_windows(restore_row("restore_takes_five_letters_as_five_characters", {utf8_locale, cp852},
@@ -207,6 +208,8 @@ class Letters : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Letters, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console)) GTEST_SKIP();
+    if (row.system_set && !harness::windows_programs() && !harness::system_has_character_set(row.system_set))
+        GTEST_SKIP() << "the system's converter has no " << row.system_set;
     Outcome want = row.on_terminal;
     if (console == Console::pipes && row.pipe_out) want.out = *row.pipe_out;
     if (harness::windows_programs() && row.windows) want = *row.windows;
