@@ -1,11 +1,13 @@
 // Micro-benchmarks of the layer's hot paths: a direct-access record read, an
-// integer-field read from a text file, and a console record write. They work
+// integer-field read from a text file, and a console record write; and the
+// time from a delete of a file to the create of its successor. They work
 // in a folder of their own under the system's temporary folder; the console
 // writes go to a sink put into the platform table, so what is timed is the
 // layer, not the terminal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr io::Unit direct_unit{11};
 constexpr io::Unit text_unit{24};
+constexpr io::Unit save_unit{20};
 constexpr std::int32_t records = 10000, record_length = 40;
 constexpr std::int32_t text_lines = 100000;
 
@@ -97,6 +100,34 @@ void BM_ConsoleRecordWrite(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 81);
 }
 BENCHMARK(BM_ConsoleRecordWrite);
+
+// An old save file deleted by its name and a new one made under it, in a
+// folder of `entries` other files, as memtes replaces its save file. The
+// time is that of the close with deletion and the open that creates: from
+// the delete's read of the folder to the create's, another process that
+// makes the name in another case makes the create fail after the delete.
+void BM_DeleteThenCreate(benchmark::State& state) {
+    const std::string folder = "delete_" + std::to_string(state.range(0));
+    std::filesystem::create_directory(work_folder() / folder);
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        make_file((folder + "/F" + std::to_string(i)).c_str(), "");
+    const std::string name = folder + "/POOL.SAV";
+    make_file(name.c_str(), "old");
+    const io::OpenSpec old{
+        .file = name, .access = io::Access::direct, .status = io::OpenStatus::old, .recl = 2};
+    const io::OpenSpec made{
+        .file = name, .access = io::Access::direct, .status = io::OpenStatus::new_file, .recl = 2};
+    for (auto _ : state) {
+        io::open(save_unit, old);
+        const auto start = std::chrono::steady_clock::now();
+        io::close(save_unit, {.status = io::CloseStatus::remove});
+        io::open(save_unit, made);
+        const auto end = std::chrono::steady_clock::now();
+        io::close(save_unit);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_DeleteThenCreate)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

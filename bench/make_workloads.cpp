@@ -11,9 +11,13 @@
 //               expected.DRC, and scanned.txt, the catalogue bytes that the
 //               searches of all answers read;
 //   pages/      d.dat of 1 000 000 plain lines and an end line, and
-//               lines.txt, the number of console lines demo shows for it.
-// Every stored count starts wrong (-1), so a run that rewrote nothing, or
-// counted wrongly, fails its check.
+//               lines.txt, the number of console lines demo shows for it;
+//   inspect/    TALIX.DRC with 32 767 entries, the most restore can search,
+//               over 16 data files of 2048 records, every count right, for
+//               talix-inspect, and entries.txt, the number of entries.
+// Every count restore is to write starts wrong (-1), so a run that rewrote
+// nothing, or counted wrongly, fails its check; the inspector's catalogue is
+// sound, so a run that finds anything in it fails.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -157,6 +161,32 @@ void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarter
     write_file(dir / "lines.txt", std::to_string(lines + 3) + "\n");
 }
 
+// Entry i takes 100 records from record (7 i) mod 1948 + 1 of data file
+// i mod 16, where every third record is flagged.
+void make_inspect(const std::filesystem::path& dir, int quarters) {
+    std::filesystem::create_directories(dir);
+    const int entries = 8192 * quarters - 1, files = 16, records = 2048, range = 100;
+    constexpr std::int16_t nwrec = 8;
+    std::vector<std::int16_t> words(records);
+    for (int r = 0; r < records; ++r) words[r] = r % 3 == 0 ? flag_word : 0;
+    for (int f = 0; f < files; ++f)
+        write_file(dir / numbered("D%d.DAT", f), fixture::data_file(nwrec, words));
+    std::vector<fixture::Entry> catalogue;
+    for (int i = 0; i < entries; ++i) {
+        const int base = (i * 7) % (records - range);
+        auto flagged = static_cast<std::int16_t>(
+            std::count(words.begin() + base, words.begin() + base + range, flag_word));
+        catalogue.push_back({.lfname = numbered("%05d", i) + "%",
+                             .dfname = numbered("D%d.DAT", i % files),
+                             .baserec = static_cast<std::int16_t>(base),
+                             .lastrec = static_cast<std::int16_t>(base + range),
+                             .nwrec = nwrec,
+                             .nflag = flagged});
+    }
+    write_file(dir / "TALIX.DRC", fixture::catalogue_image(static_cast<std::int16_t>(entries), catalogue));
+    write_file(dir / "entries.txt", std::to_string(entries) + "\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +200,6 @@ int main(int argc, char** argv) {
     make_recount(rng, dir / "recount", quarters);
     make_questions(rng, dir / "questions", quarters);
     make_pages(rng, dir / "pages", quarters);
+    make_inspect(dir / "inspect", quarters);
     return 0;
 }

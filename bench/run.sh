@@ -49,6 +49,7 @@ fi
 time_runs() { "$build/bench/time_runs" -n "$runs" "$@"; }
 . "$build/programs.sh"
 restore=${talix_built[restore]} demo=${talix_built[demo]} memtes=${talix_built[memtes]} cat=$(command -v cat)
+inspect=${talix_built[talix-inspect]}
 floors=$build/bench
 results=$work/results.txt
 : >"$results"
@@ -76,9 +77,12 @@ for q in 1 2 4; do
         --vs --label floor-pages -C "$w/pages" -o floor.txt --same floor.txt out.txt -- "$floors/floor_pages" \
         --vs --label cat-pages -C "$w/pages" -o copy.txt -- "$cat" d.dat | tag >>"$results"
     rm -f "$w/pages/out.txt" "$w/pages/floor.txt" "$w/pages/copy.txt"
+    echo "size $q/4: inspect ..." >&2
+    time_runs --label inspect -C "$w/inspect" -- "$inspect" catalogue --json | tag >>"$results"
     echo "recount $(cat "$w/recount/records.txt") $q" >>"$results"
     echo "questions $(( $(cat "$w/questions/scanned.txt") / 40 )) $q" >>"$results"
     echo "pages $lines $q" >>"$results"
+    echo "inspect $(cat "$w/inspect/entries.txt") $q" >>"$results"
 done
 
 echo "start-up ..." >&2
@@ -100,8 +104,15 @@ total_calls=$(grep -cv -e '^[0-9]* *+++' -e '^[0-9]* *---' "$work/trace.txt")
 catalogue_reads=$(grep -c -E '^[0-9]+ +pread64\(3,' "$work/trace.txt")
 questions=$(grep -c . "$q4/answers.txt")
 
-awk -v runs="$runs" -v total="$total_calls" -v creads="$catalogue_reads" -v questions="$questions" '
-$1 == "run"   { ms[$2, $3] = $4; kb[$2, $3] = $7 }
+# The inspector's reads of the data files of the largest catalogue: about one
+# of each file (16), not one an entry.
+(cd "$work/q4/inspect" && strace -f -y -o "$work/inspect-trace.txt" "$inspect" catalogue --json >/dev/null) ||
+    { echo "bench: the traced inspect run went wrong" >&2; exit 1; }
+data_reads=$(grep -c -E '^[0-9]+ +pread64\([0-9]+<[^>]*/D[0-9]+\.DAT>' "$work/inspect-trace.txt")
+
+awk -v runs="$runs" -v total="$total_calls" -v creads="$catalogue_reads" -v questions="$questions" \
+    -v dreads="$data_reads" '
+$1 == "run"   { ms[$2, $3] = $4; lo[$2, $3] = $5; hi[$2, $3] = $6; kb[$2, $3] = $7 }
 $1 == "ratio" { rm[$2, $3, $4] = $5; rlo[$2, $3, $4] = $6; rhi[$2, $3, $4] = $7 }
 NF == 3       { work[$1, $3] = $2 }
 function ratio(q, name, base) {
@@ -133,6 +144,8 @@ END {
             (ms[2, n] - ms[1, n]) * 1e6 / (work[n, 2] - work[n, 1]), (ms[4, n] - ms[2, n]) * 1e6 / (work[n, 4] - work[n, 2]),
             rm[1, n, "floor-" n], rm[2, n, "floor-" n], rm[4, n, "floor-" n]
     }
+    printf "\ntalix-inspect catalogue --json, %d entries over 16 data files: %.2f ms (%.2f-%.2f); at 1/4, 1/2: %.2f, %.2f ms; reads of the data files: %d\n",
+        work["inspect", 4], ms[4, "inspect"], lo[4, "inspect"], hi[4, "inspect"], ms[1, "inspect"], ms[2, "inspect"], dreads
     printf "\n| program | peak memory | goal |\n|---|---|---|\n"
     printf "| restore (recount) | %d KiB | <= 2 MiB |\n", kb[4, "recount"]
     printf "| restore (questions) | %d KiB | <= 2 MiB |\n", kb[4, "questions"]

@@ -87,9 +87,21 @@ Row paused_before_end(const std::string& name, const std::string& page, const st
             .pipe_out = shows(shown) + stop_after_answer_pipes};
 }
 
+// A page file whose last line has no line end, and no end line: the line
+// shown (its 79 columns), then the end of the page file.
+Row last_line(const std::string& name, const std::string& page, const std::string& shown) {
+    return {.name = name, .page = page, .out = shows(shown) + "\r\n", .err = page_file_ended, .status = 1};
+}
+
+// A record holds the first 65530 bytes of a line: the byte at this offset is the first one cut.
+constexpr std::size_t record_bytes = 65530;
+
 const std::string long_a = std::string(79, 'a');
 const std::string to_column_80 = std::string(78, 'x') + " ?";
-const std::string past_79 = std::string(39, 'c') + " ." + std::string(8, 'c') + " ? x";
+// " ." at column 30 and " ?" at column 50: N = 80.
+const std::string past_79 = std::string(29, 'c') + " ." + std::string(18, 'c') + " ? x";
+// N = 78: column 80, which must be blank for a pause, holds "z".
+const std::string at_column_78 = std::string(77, 'x') + " ?z";
 
 std::vector<Row> rows() {
     const std::string continues = "Continue ?\r\n$$$\r\n";
@@ -108,6 +120,8 @@ std::vector<Row> rows() {
         to_end_line("first_occurrence_of_each_marker_only", "a ?b .c ? d .   e\r\n$$$\r\n",
                     plain("a ?b .c ? d .   e")),
         to_end_line("markers_adding_up_past_column_79", past_79 + "\r\n$$$\r\n", plain(past_79)),
+        to_end_line("marker_at_column_78_before_text_in_column_80", at_column_78 + "\r\n$$$\r\n",
+                    plain(at_column_78)),
         paused_before_end("marker_ending_in_column_80_pauses", to_column_80 + "not read\r\n$$$\r\n", to_column_80),
         to_end_line("line_longer_than_80_bytes", long_a + "Z and the rest ? x\r\nnext\r\n$$$\r\n",
                     long_a + "\r\n" + plain("next")),
@@ -120,6 +134,18 @@ std::vector<Row> rows() {
         // Ctrl-Z is not content: the marker is followed by a padding blank.
         {.name = "ctrl_z_at_file_end", .page = "Go on ?\x1a", .input = "\r\n", .out = shows("Go on ?"),
          .err = page_file_ended, .status = 1},
+        // A last line cut after a record's bytes: its NUL and Ctrl-Z bytes are
+        // data when any byte follows them, kept or cut, and padding only when
+        // nothing does.
+        last_line("nul_bytes_before_a_last_byte_far_beyond_the_cut",
+                  "X" + std::string(70000, '\0') + "Y", "X" + std::string(78, '\0')),
+        last_line("nul_bytes_before_the_first_byte_cut", "X" + std::string(record_bytes - 1, '\0') + "Y",
+                  "X" + std::string(78, '\0')),
+        last_line("ctrl_z_bytes_before_the_first_byte_cut_and_padding_after_it",
+                  "X" + std::string(record_bytes - 1, '\x1a') + "Y" + std::string("\0\x1a\0", 3),
+                  "X" + std::string(78, '\x1a')),
+        last_line("only_nul_bytes_before_the_first_byte_cut", std::string(record_bytes, '\0') + "Y",
+                  std::string(79, '\0')),
         {.name = "empty_page_file", .page = "", .out = shows(""), .err = page_file_ended, .status = 1},
         {.name = "non_blank_answer_waits_again", .page = continues, .input = "y\r\n", .out = shows("Continue ?"),
          .err = console_ended, .status = 1},

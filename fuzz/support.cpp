@@ -13,9 +13,9 @@
 #include <iterator>
 #include <vector>
 
+#include "error_texts.hpp"
 #include "fuzz/fuzz.hpp"
 #include "io/detail/platform.hpp"
-#include <talix/io/errors.hpp>
 #include <talix/io/io.hpp>
 
 namespace io = talix::io;
@@ -270,7 +270,7 @@ int reported_error(std::string_view err) {
         if (c < '0' || c > '9') return 0;
         number = number * 10 + (c - '0');
     }
-    std::string_view text = io::message(number);
+    std::string_view text = error_texts::text(number);
     if (text.empty()) return 0;
     std::string_view rest = err.substr(head.size() + 4);
     constexpr std::string_view contexts[] = {": OPEN(", ": CLOSE(", ": READ(", ": WRITE("};

@@ -6,9 +6,6 @@
 
 #include "demo/pages.hpp"
 #include "inspect/read_only_file.hpp"
-#include <talix/io/io.hpp>
-
-namespace io = talix::io;
 
 namespace inspect {
 
@@ -23,11 +20,13 @@ char chunk[chunk_bytes];
 // A line of the file as the text-file reading takes it: its content is the
 // bytes before its first CR or LF; what follows a CR up to the LF is skipped.
 // Of the content, one record's worth is kept, and the presenter uses the
-// first 80 columns of that.
+// first 80 columns of that. In the last line, when it has no line end, the
+// NUL and Ctrl-Z bytes at the very end of the file are not content, however
+// long the line; any other byte after them makes them content.
 struct Line {
     demo::PageLine columns;
     std::int64_t content = 0;   // bytes of content, kept or not
-    std::int64_t kept_end = 0;  // one past the last kept byte that is not end-of-file padding
+    std::int64_t data_end = 0;  // one past the last byte that is not end-of-file padding
     std::int64_t after_cr = 0;  // bytes other than CR between the first CR and the LF
     bool had_cr = false;
     bool started = false;
@@ -139,11 +138,10 @@ void take(Pages& p, const Line& l, std::int64_t used) {
 // the bytes at the very end of the file make no line at all.
 bool finish(Pages& p, Line& l, bool ended) {
     std::int64_t used = l.content;
-    if (!ended) {
-        // Ctrl-Z and NUL bytes at the very end of the file are not content.
-        if (l.kept_end == 0 && !l.had_cr) return false;
-        if (l.content <= io::max_record_length) used = l.kept_end;
-        for (std::int64_t i = l.kept_end; i < width; ++i) l.columns[static_cast<std::size_t>(i)] = ' ';
+    if (!ended && !l.had_cr) {
+        if (l.data_end == 0) return false;
+        used = l.data_end;
+        for (std::int64_t i = l.data_end; i < width; ++i) l.columns[static_cast<std::size_t>(i)] = ' ';
     }
     ++p.line;
     if (p.end_line == 0)
@@ -164,7 +162,7 @@ void add_byte(Line& l, char b) {
         return;
     }
     if (l.content < width) l.columns[static_cast<std::size_t>(l.content)] = b;
-    if (l.content < io::max_record_length && !end_padding(b)) l.kept_end = l.content + 1;
+    if (!end_padding(b)) l.data_end = l.content + 1;
     ++l.content;
 }
 

@@ -1,7 +1,9 @@
 // memtes run as a user runs it: "TALIX.PAR" and maybe an old save file in
 // the current directory, the answer typed on the console.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -11,10 +13,12 @@
 
 #include "both_consoles.hpp"
 #include "harness.hpp"
+#include "memtes/example_save_file.hpp"
 
 namespace {
 
 using harness::Console;
+using memtes_test::example_save_file;
 using Files = std::map<std::string, std::string>;
 
 std::string example_par() {
@@ -29,24 +33,6 @@ std::string par(const std::string& line9, int lines = 9) {
     for (int n = 1; n < 9 && n <= lines; ++n) s += "line " + std::to_string(n) + "\r\n";
     if (lines >= 9) s += line9 + "\r\n";
     return s;
-}
-
-// The save file of the example parameters: nrec 10, nword 100.
-std::string example_save_file() {
-    std::string f(2000, '\0');
-    const unsigned char header[38] = {0x13, 0x00, 0xe8, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
-                                      0x05, 0x00, 0xbc, 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                      0x02, 0x00, 0x03, 0x00, 0xda, 0x03, 0x00, 0x00, 0x19, 0x00,
-                                      0x00, 0x00, 'B',  'F',  'V',  'E',  'C',  '$'};
-    f.replace(0, 38, reinterpret_cast<const char*>(header), 38);
-    f.replace(38, 4, "\x01\x00\x01\x00", 4);  // the first two words of RANDN$
-    // The directory, from low to high addresses: the free entry, BFVEC$,
-    // RANDN$, DISPL$.
-    const std::string directory = std::string(6, '\0') + std::string("\xbc\x03\x00\x00", 4) + "BFVEC$" +
-                                  std::string(4, '\0') + "RANDN$" + std::string("\x05\x00\x00\x00", 4) +
-                                  "DISPL$" + std::string(4, '\0');
-    f.replace(1960, 40, directory);
-    return f;
 }
 
 const std::string example_line9 = " ABCDEF POOL.SAV       DAT  20    10   100";
@@ -71,12 +57,19 @@ std::string report(int number, const std::string& statement, const std::string& 
 struct Row {
     std::string name;
     Files files;
-    std::string input = {};
+    std::string input = {};                                // on a terminal, and through pipes unless:
+    std::optional<std::string> pipe_input = std::nullopt;  // through pipes, when it differs
+    std::vector<std::string> env = {};
     std::string out;                                     // on a terminal
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
     std::string err = {};
     int status = 0;
     Files after = {};  // every file left in the directory, TALIX.PAR aside
+    // Windows itself takes a name whose part before its first full stop is a
+    // device name for that device: its build does not hold such a row.
+    bool first_full_stop_device = false;
+    std::vector<harness::Limit> limits = {};
+    int inherited = 0;  // descriptors left open by the parent
 };
 
 // Failure messages name the row, not its bytes.
@@ -126,11 +119,31 @@ Row refused(const std::string& name, const std::string& line9, const std::string
             .after = {{"POOL.SAV", old_save}}};
 }
 
+// POOL.SAV and pool.sav, answered y, under a limit of `limit` descriptors of
+// which the parent left `inherited` open: the delete is refused, both stay.
+Row twins_with_descriptors(const std::string& name, std::uint64_t limit, int inherited) {
+    return {
+        .name = name,
+        .files = {{"TALIX.PAR", example_par()}, {"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .input = "y\r\n",
+        .out = asked,
+        .err = report(6412, "CLOSE(POOL.SAV", "invalid file name: several files differ from it only in case"),
+        .status = 1,
+        .after = {{"POOL.SAV", old_save}, {"pool.sav", other_save}},
+        .limits = {{RLIMIT_NOFILE, limit}},
+        .inherited = inherited};
+}
+
+// Line 9 as the last line, without a line end.
+std::string par_ending_in(const std::string& line9) { return par("", 8) + line9; }
+
 std::vector<Row> rows() {
     const std::string file_name_question = "File name missing or blank - please enter file name\r\nUNIT 20? ";
     const std::string saved_trace = "SAVE\\" + std::string(25, ' ') + "\r\n%MINIT-D-mlen=   1000";
     const std::string right_dpath_trace = std::string(25, ' ') + "SAVE\\\r\n%MINIT-D-mlen=   1000";
     const std::string several_in_case = "invalid file name: several files differ from it only in case";
+    const std::string lead_of_9 = " ABCDEF POOL.SAV       DAT";  // up to the integer fields
+    const std::string bad_character = report(6101, "READ(TALIX.PAR", "invalid character in integer field");
     const std::string inner = trace +
                               "\r\n\r\n%MEMTES-W-Memory save file \"POOL SAV      \" already exists.\r\n" +
                               std::string(10, ' ') + "Do you want to proceed (y/n)? ";
@@ -190,8 +203,15 @@ std::vector<Row> rows() {
         {.name = "missing_par", .files = {}, .out = "", .err = report(6416, "OPEN(TALIX.PAR", "file not found"),
          .status = 1},
         par_error("par_of_five_lines", par("", 5), report(6501, "READ(TALIX.PAR", "end of file encountered")),
-        par_error("bad_integer", par(" ABCDEF POOL.SAV       DAT  2x    10   100"),
-                  report(6101, "READ(TALIX.PAR", "invalid character in integer field")),
+        par_error("bad_integer", par(" ABCDEF POOL.SAV       DAT  2x    10   100"), bad_character),
+        // A last line 9 longer than a record holds (65530 bytes), whose "Y"
+        // lies beyond the cut: the NUL or Ctrl-Z bytes before it are data, so
+        // the integer fields hold invalid characters, as in a short line.
+        par_error("nul_fields_in_a_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
+                  bad_character),
+        par_error("ctrl_z_fields_in_a_long_last_line_9",
+                  par_ending_in(lead_of_9 + std::string(65530 - lead_of_9.size(), '\x1a') + "Y"), bad_character),
+        par_error("long_last_line_9_of_nul_bytes", par_ending_in(std::string(65530, '\0') + "Y"), bad_character),
         // The line ends after nrec: nword reads as 0.
         refused("short_line_9", " ABCDEF POOL.SAV       DAT  20    10",
                 "\r\n%MINIT-D-mlen=      0\r\n%MEMTES-E-Pool of 0 words cannot be laid out (100 to 32768)"),
@@ -200,6 +220,29 @@ std::vector<Row> rows() {
         refused("negative_records", " ABCDEF POOL.SAV       DAT  20  -10  -100",
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
+        // A device name is the base name before the last full stop: "NUL.A" is
+        // none, so the save file is a disk file, and there was none.
+        {.name = "sname_with_two_full_stops",
+         .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
+         .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}},
+         .first_full_stop_device = true},
+        // The answer ends inside a character, the first byte of "Č" in UTF-8:
+        // that is the end of the input, on a terminal (a Ctrl-D after the
+        // bytes typed hands them over, a second one ends the input) as
+        // through a pipe. The bytes become one substitute, and the line ends
+        // there: what is typed afterwards is not part of the name.
+        {.name = "input_ends_inside_a_character_at_the_file_name_question",
+         .files = {{"TALIX.PAR", par(" ABCDEF                DAT  20    10   100")}},
+         .input = "AB\xC4\x04\x04ZZ\r\n", .pipe_input = "AB\xC4", .env = {"LC_ALL=C.UTF-8", "TALIX_CODEPAGE=852"},
+         .out = trace + "\r\n" + file_name_question + stop_after_answer_terminal,
+         .after = {{"AB?", example_save_file()}}},
+        // The same delete with no descriptor to spare once the old file is
+        // open: the folder is read after that file's descriptor is closed,
+        // whatever its parent left open, so the delete is refused as above.
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_4", 4, 0),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_5_one_inherited", 5, 1),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_6_two_inherited", 6, 2),
+        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_16_twelve_inherited", 16, 12),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",
@@ -215,10 +258,22 @@ class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 TEST_P(Memtes, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
-    harness::Result r = harness::run({.program = PROGRAM,
-                                      .files = {row.files.begin(), row.files.end()},
-                                      .input = row.input,
-                                      .console = console});
+    if (row.first_full_stop_device && harness::windows_programs())
+        GTEST_SKIP() << "the system takes the name for a device";
+    // A Windows build converts nothing through pipes, the only console it
+    // is run on here: a row of the code page setting has nothing to show.
+    if (harness::windows_programs() && !row.env.empty()) GTEST_SKIP();
+    // A wrapper (valgrind, wine) needs descriptors of its own.
+    if ((!row.limits.empty() || row.inherited) && std::getenv("TALIX_TEST_WRAPPER"))
+        GTEST_SKIP() << "the descriptors are the wrapper's";
+    harness::Result r =
+        harness::run({.program = PROGRAM,
+                      .files = {row.files.begin(), row.files.end()},
+                      .input = console == Console::pipes && row.pipe_input ? *row.pipe_input : row.input,
+                      .console = console,
+                      .env = row.env,
+                      .limits = row.limits,
+                      .inherited = row.inherited});
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(harness::out_on(row, console)));
     EXPECT_EQ(harness::visible(r.err), harness::visible(row.err));

@@ -258,18 +258,41 @@ TEST_F(Pool, NegativeLengthTakesAllTheRoom) {
 }
 
 TEST_F(Pool, RoomLimitIsExact) {
-    for (std::int32_t len : {71, 72}) {
-        SCOPED_TRACE(len);
+    // 100 words: 76 free, room for a block of 71 and its entry. A first block
+    // of `first` words leaves 71 - `first`; a negative length asks for all of it.
+    constexpr std::int32_t no_first = -1;
+    struct Case {
+        std::int32_t first, len;
+        std::int16_t ierr;
+        std::int32_t len_after;
+    } const cases[] = {
+        {no_first, 71, 0, 71},
+        {no_first, 72, 3, 72},
+        {66, -1, 0, 0},   // exactly one entry of room: a block of length 0
+        {67, -1, 3, -1},  // less than one entry of room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first " << c.first << ", len " << c.len);
         SetUp();
-        ASSERT_EQ(init(100), 0);  // 76 free words: a block of 71 and its entry
+        ASSERT_EQ(init(100), 0);
+        std::vector<Entry> blocks;
+        if (c.first != no_first) {
+            ASSERT_EQ(alloc("FIRST$", c.first), 0);
+            blocks.push_back({"FIRST$", c.first, 20});
+        }
+        const std::int32_t base = c.first == no_first ? 20 : 20 + c.first;
         auto before = all_bytes();
-        std::int16_t ierr = alloc("LIMIT$", len);
-        if (len == 71) {
-            EXPECT_EQ(ierr, 0);
+        std::int32_t len = c.len;
+        std::int16_t ierr = -1;
+        MALLOT("LIMIT$", len, ierr);
+        EXPECT_EQ(ierr, c.ierr);
+        EXPECT_EQ(len, c.len_after);
+        if (c.ierr == 0) {
+            blocks.push_back({"LIMIT$", c.len_after, base});
+            blocks.push_back({free_name, 0, base + c.len_after});
             EXPECT_EQ(image().mfree(), 0);
-            EXPECT_EQ(directory(), (std::vector<Entry>{{"LIMIT$", 71, 20}, {free_name, 0, 91}}));
+            EXPECT_EQ(directory(), blocks);
         } else {
-            EXPECT_EQ(ierr, 3);
             EXPECT_EQ(all_bytes(), before);
         }
     }
@@ -277,9 +300,15 @@ TEST_F(Pool, RoomLimitIsExact) {
 
 TEST_F(Pool, NoCurrentBlockAfterMinit) {
     ASSERT_EQ(init(1000), 0);
-    Found f = find(nul_name);
-    EXPECT_EQ(f.ierr, 1);
-    EXPECT_EQ(f.ibase, 0);
+    // lname holds six blanks, but with lbase 0 it names no block.
+    for (const char* name : {nul_name, "      "}) {
+        SCOPED_TRACE(std::string(name, 6));
+        Found f = find(name);
+        EXPECT_EQ(f.ierr, 1);
+        EXPECT_EQ(f.ibase, 0);
+    }
+    EXPECT_EQ(alloc("      ", 3), 0);
+    EXPECT_EQ(find("      ").ibase, 20);
 }
 
 TEST_F(Pool, UninitialisedPoolIsRefused) {

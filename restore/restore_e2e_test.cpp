@@ -8,11 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "error_texts.hpp"
 #include "harness.hpp"
 #include "restore/fixture.hpp"
-#include <talix/io/errors.hpp>
-
-namespace io = talix::io;
 
 namespace {
 
@@ -49,7 +47,7 @@ std::string piped(std::string_view answers) {
 
 std::string report(int number, const std::string& statement) {
     return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + "\r\n- " +
-           std::string(io::message(number)) + "\r\n";
+           error_texts::text_of(number) + "\r\n";
 }
 
 // Records 1 to 6 of ABC.DAT, 3 words each. Only the first word counts:

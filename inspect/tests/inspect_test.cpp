@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -219,6 +218,13 @@ const std::vector<PoolCase> pool_cases = {
     {"an entry marked for removal, counted in nfree and mfree",
      [](PoolImage& p) {
          mark_randn(p);
+         p.w32(pool::at::nfree, 2);
+         p.w32(pool::at::mfree, 966);
+     },
+     {}},
+    {"an entry marked by its first four name bytes zero, counted in nfree and mfree",
+     [](PoolImage& p) {
+         p.w32(991, 0);
          p.w32(pool::at::nfree, 2);
          p.w32(pool::at::mfree, 966);
      },
@@ -552,9 +558,10 @@ TEST(InspectCatalogue, JsonEntriesCarryTheFieldsAndTheRecount) {
         "\\\"%\\\" in the sixth place: no answer finds it\"}],\"findings_not_listed\":0}\n");
 }
 
-// The largest catalogue restore can search, its entries spread over 16
-// data files: one read of each data file, not one per entry.
-TEST(InspectCatalogue, TheLargestCatalogueTakesAboutOneReadOfItsDataFiles) {
+// The largest catalogue restore can search, its entries spread over 16 data
+// files, every count right, is reported sound. What the report costs, and
+// how often it reads the data files, the benchmark kit measures (bench/).
+TEST(InspectCatalogue, TheLargestCatalogueIsSound) {
     constexpr int files = 16, records = 2048;
     std::vector<std::int16_t> words(records);
     for (int r = 0; r < records; ++r) words[r] = r % 3 == 0 ? -1 : 0;
@@ -573,11 +580,8 @@ TEST(InspectCatalogue, TheLargestCatalogueTakesAboutOneReadOfItsDataFiles) {
                            static_cast<std::int16_t>(count)});
     }
     Files all = catalogue(32767, entries, data);
-    const auto start = std::chrono::steady_clock::now();
     harness::Result r = harness::run({.program = PROGRAM, .args = {"catalogue", "--json"}, .files = all});
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 0) << r.out.substr(r.out.find("\"findings\""), 400);
-    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 // ---------------------------------------------------------------- pages
@@ -641,9 +645,13 @@ const std::vector<PagesCase> pages_cases = {
        "the markers \" ?\" at column 4 and \" .\" at column 9 add up to N = 13, and column 15 holds \"v\", "
        "not a blank: no pause"}}},
     {"two markers whose sum is beyond the line",
-     std::string(40, 'x') + " ?" + std::string(7, 'x') + " .\r\n" + end,
+     std::string(29, 'x') + " ." + std::string(18, 'x') + " ?\r\n" + end,
      {{"marker-no-pause", 1,
-       "the markers \" ?\" at column 41 and \" .\" at column 50 add up to N = 91, beyond 79: no pause"}}},
+       "the markers \" ?\" at column 50 and \" .\" at column 30 add up to N = 80, beyond 79: no pause"}}},
+    {"a marker at column 78 before text in column 80",
+     std::string(77, 'x') + " ?z\r\n" + end,
+     {{"marker-no-pause", 1, "the marker \" ?\" at column 78 is followed by \"z\", not a blank: no pause"},
+      {"column-80", 1, "column 80 holds \"z\": a plain line shows columns 1 to 79 only"}}},
     {"column 80 of a plain line",
      std::string(79, 'a') + "b\r\n" + end,
      {{"column-80", 1, "column 80 holds \"b\": a plain line shows columns 1 to 79 only"}}},
@@ -652,6 +660,20 @@ const std::vector<PagesCase> pages_cases = {
      {{"behind-end", 2, "2 lines behind the end line are never read"}}},
     {"no end line",
      "abc\r\n",
+     {{"no-end", 2,
+       "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
+       "error"}}},
+    // A last line without a line end, longer than a record holds: its NUL
+    // bytes are content when a byte follows them, padding when none does.
+    {"NUL bytes before a last byte far beyond a record",
+     "X" + std::string(70000, '\0') + "Y",
+     {{"cut", 1, "the line is 70002 bytes long: bytes 81 to 70002 are never read"},
+      {"column-80", 1, "column 80 holds \"\\x00\": a plain line shows columns 1 to 79 only"},
+      {"no-end", 2,
+       "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
+       "error"}}},
+    {"NUL bytes far beyond a record at the end of the file",
+     "X" + std::string(70000, '\0'),
      {{"no-end", 2,
        "no line begins with \"$$$\": the presenter reads past the last line and ends with an end-of-file "
        "error"}}},
@@ -681,29 +703,79 @@ bool take(const std::string& out, std::size_t& at, const std::string& text) {
     return true;
 }
 
+// Each line of a page file as the presenter's rule takes it, worked out with
+// plain searches of the line: what the report and demo must both show.
+struct RuleLine {
+    std::string kind;
+    std::int32_t n;
+    std::string shown;  // trailing blanks aside
+};
+
+std::string without_trailing_blanks(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::vector<RuleLine> by_the_rule(std::string bytes) {
+    constexpr std::size_t width = 80;
+    while (!bytes.empty() && (bytes.back() == '\x1a' || bytes.back() == '\0')) bytes.pop_back();
+    std::vector<RuleLine> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t lf = std::min(bytes.find('\n', at), bytes.size());
+        std::string line = bytes.substr(at, lf - at);
+        at = lf + 1;
+        line = line.substr(0, line.find('\r'));
+        line.resize(width, ' ');
+        if (line.starts_with("$$$")) {
+            lines.push_back({"end", 0, ""});
+            break;
+        }
+        const auto column = [&](const char* marker) {
+            const std::size_t p = line.find(marker);
+            return p == std::string::npos ? 0 : static_cast<std::int32_t>(p) + 1;
+        };
+        const std::int32_t n = column(" ?") + column(" .");
+        // Column N + 2 must be blank; for N = 79 it lies beyond the line and counts as blank.
+        const bool pause = n >= 1 && n <= 79 && (n == 79 || line[static_cast<std::size_t>(n) + 1] == ' ');
+        const std::size_t shown = pause ? static_cast<std::size_t>(n) + 1 : width - 1;
+        lines.push_back({pause ? "pause" : "plain", n, without_trailing_blanks(line.substr(0, shown))});
+    }
+    return lines;
+}
+
 // The report reads the text lines itself; demo reads them through the layer.
-// What demo writes must be its banner, the line texts of the report in their
-// order, and its stop message when there is an end line, with nothing but
-// blanks and line ends around them.
+// Both must show the lines as the rule takes them: the report each line's
+// kind, N and text, demo its banner, the lines' texts in their order, and its
+// stop message when there is an end line, with nothing but blanks and line
+// ends around them.
 TEST(InspectPages, ShowsTheLinesDemoShows) {
     for (const PagesCase& c : pages_cases) {
         SCOPED_TRACE(c.what);
         const Files files = {{"d.dat", c.bytes}};
+        const std::vector<RuleLine> lines = by_the_rule(c.bytes);
+        const bool ends = !lines.empty() && lines.back().kind == "end";
+
         nlohmann::json report;
         std::string error;
         ASSERT_TRUE(json_shape::parse(inspect({"pages", "--json"}, files).out, report, error)) << error;
-        std::string answers;
-        for (int i = 0; i < report.at("pauses"); ++i) answers += "\r\n";
-        const harness::Result demo = harness::run({.program = DEMO, .files = files, .input = answers});
-        const bool ends = !report.at("end_line").is_null();
-        EXPECT_EQ(demo.status, ends ? 0 : 1) << demo.err;
+        ASSERT_EQ(report.at("lines").size(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const nlohmann::json& line = report.at("lines")[i];
+            EXPECT_EQ(line.at("kind"), lines[i].kind) << "line " << i + 1;
+            EXPECT_EQ(line.at("n"), lines[i].n) << "line " << i + 1;
+            EXPECT_EQ(without_trailing_blanks(line.at("shown")), lines[i].shown) << "line " << i + 1;
+        }
 
+        std::string answers;
+        for (const RuleLine& line : lines)
+            if (line.kind == "pause") answers += "\r\n";
+        const harness::Result demo = harness::run({.program = DEMO, .files = files, .input = answers});
+        EXPECT_EQ(demo.status, ends ? 0 : 1) << demo.err;
         std::size_t at = 0;
         ASSERT_TRUE(take(demo.out, at, "This is a demo version of an expert system TALIX"));
-        for (const nlohmann::json& line : report.at("lines"))
-            ASSERT_TRUE(take(demo.out, at, line.at("shown")))
-                << "line " << line.at("line") << " " << line.at("shown") << " in "
-                << harness::visible(demo.out);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ASSERT_TRUE(take(demo.out, at, lines[i].shown))
+                << "line " << i + 1 << " \"" << lines[i].shown << "\" in " << harness::visible(demo.out);
         if (ends) {
             ASSERT_TRUE(take(demo.out, at, "Kraj demo programa."));
         }

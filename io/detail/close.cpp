@@ -2,6 +2,7 @@
 
 #include "io/detail/console.hpp"
 #include "io/detail/disk_names.hpp"
+#include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/statement.hpp"
@@ -17,6 +18,52 @@ std::int16_t end_device_line(Connection& c) {
     if (c.carriage.line_open) e = put(c.stream, line_end.data(), 2);
     c.carriage.line_open = false;
     return e;
+}
+
+// 0, or error::delete_refused when the system refused for lack of access;
+// a file already gone is no failure.
+std::int16_t remove_file(const char* path) {
+    int r = os.remove(path);
+    return r < 0 && os.remove_refused(r) ? error::delete_refused : 0;
+}
+
+// The unit's file opened again after a refused delete, as it was: the same
+// file in the same mode. A file that is not the one the unit had (another
+// process replaced it meanwhile), or that cannot be told, is not taken:
+// the unit is then disconnected, its file left as it is.
+bool reconnected(Connection& c, const platform::FileInfo* had) {
+    if (!had) return false;
+    int fd = os.open(c.path.text, rights_for(c.settings.mode), platform::Create::must_exist);
+    if (fd < 0) return false;
+    platform::FileInfo now;
+    if (os.info(fd, &now) < 0 || now.device != had->device || now.inode != had->inode) {
+        os.close(fd);
+        return false;
+    }
+    c.stream.fd = fd;
+    return true;
+}
+
+// A file deleted by a name that others share in another case would leave
+// the name to one of them, and a file made anew under it could not be made:
+// the delete is refused and removes nothing, and so it is when the file's
+// directory cannot be read to tell. The unit's own descriptor is closed
+// first, so that the directory read needs no descriptor that the file made
+// next will not have; the read is the last step before the file is removed,
+// so that another process has the least time to make such a name between
+// them.
+std::int16_t delete_named_file(Connection& c, Statement& st) {
+    platform::FileInfo had;
+    const bool known = os.info(c.stream.fd, &had) >= 0;
+    os.close(c.stream.fd);
+    st.why = shared_name(c.name.view(), c.path.view());
+    if (st.why.empty()) {
+        std::int16_t e = remove_file(c.path.text);
+        vacate(c);
+        return e;
+    }
+    if (!reconnected(c, known ? &had : nullptr)) vacate(c);
+    return error::bad_file_name;
 }
 
 }  // namespace
@@ -38,10 +85,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
         // The error output device writes to the process's standard error; every
         // other descriptor is the connection's own, whatever its number.
         if (c.target == Target::file || c.stream.fd != platform::standard_error) os.close(c.stream.fd);
-        if (c.target == Target::file && status == CloseStatus::remove) {
-            int r = os.remove(c.path.text);
-            if (r < 0 && os.remove_refused(r)) e = error::delete_refused;
-        }
+        if (c.target == Target::file && status == CloseStatus::remove) e = remove_file(c.path.text);
     }
     vacate(c);
     return e;
@@ -71,14 +115,9 @@ std::int16_t close(Unit u, Handling h, const CloseSpec& spec) {
         end_output_line();
         return conclude(st, 0);
     }
-    // A file deleted by a name that others share in another case would leave
-    // the name to one of them, and a file made anew under it could not be
-    // made: the delete is refused and removes nothing. A scratch file is the
-    // layer's own and goes as it came.
-    if (status == CloseStatus::remove && c->target == Target::file && !c->settings.scratch) {
-        st.why = shared_name(c->name.view(), c->path.view());
-        if (!st.why.empty()) return conclude(st, error::bad_file_name);
-    }
+    // A scratch file is the layer's own and goes as it came.
+    if (status == CloseStatus::remove && c->target == Target::file && !c->settings.scratch)
+        return conclude(st, delete_named_file(*c, st));
     return conclude(st, close_connection(*c, status, spec.status.given));
 }
 

@@ -176,14 +176,13 @@ std::int16_t console_read(std::span<char> record, std::int32_t& length) {
     if (std::int16_t e = next_line(c, record.first(console_record_length), line)) return e;
     if (!line.any) return error::end_of_file;
     std::int32_t kept = line.kept;
-    char last = line.last;
-    if (!line.ended && !line.had_cr) {
-        // NUL bytes at the very end of the input are not part of the line.
-        if (line.last_data == 0) return error::end_of_file;
+    if (at_input_end(line)) {
+        // A Ctrl-Z there still ends the input; NUL bytes there are not part of the line.
+        if (line.data_end == 0 || line.ctrl_z_at_end) return error::end_of_file;
         kept = static_cast<std::int32_t>(std::min<std::int64_t>(kept, line.data_end));
-        last = line.last_data;
+    } else if (line.last == ctrl_z) {
+        return error::end_of_file;
     }
-    if (last == ctrl_z) return error::end_of_file;
     length = kept;
     return 0;
 }

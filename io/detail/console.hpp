@@ -14,7 +14,6 @@ namespace talix::io::detail {
 
 inline constexpr std::int32_t console_record_length = 132;
 inline constexpr std::string_view line_end = "\r\n";
-inline constexpr char ctrl_z = 0x1a;
 
 // What the last record written through it left on the line.
 struct Carriage {

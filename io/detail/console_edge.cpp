@@ -33,6 +33,7 @@ struct Edge {
     unsigned char from_single[256];     // a terminal of one byte a character
     char carried[max_character_bytes];  // the start of a character the last read split
     int carry = 0;
+    bool end_owed = false;  // the input ended inside a character: the next read gives its end
 };
 Edge edge;
 // Each byte's bytes are copied four at a time, whatever their number.
@@ -158,6 +159,10 @@ long write_converted(int fd, const char* bytes, std::size_t n) {
 }
 
 long read_converted(int fd, char* into, std::size_t n) {
+    if (edge.end_owed) {
+        edge.end_owed = false;
+        return 0;
+    }
     for (;;) {
         auto carry = static_cast<std::size_t>(edge.carry);
         std::memcpy(into, edge.carried, carry);
@@ -166,8 +171,12 @@ long read_converted(int fd, char* into, std::size_t n) {
         edge.carry = 0;
         if (got == 0) {
             if (carry == 0) return 0;
-            // The input ended inside a character.
+            // The input ended inside a character: the carried bytes are one
+            // substitute, and the input's end is given after it, as it came.
+            // A terminal would otherwise wait on for more and join what is
+            // typed next to the line.
             into[0] = substitute;
+            edge.end_owed = true;
             return 1;
         }
         std::size_t made = convert_in_place(into, carry + static_cast<std::size_t>(got));

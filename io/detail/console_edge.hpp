@@ -28,7 +28,8 @@ long write_converted(int fd, const char* bytes, std::size_t n);
 
 // As os.read, converting the terminal's bytes to code-page bytes, one a
 // character: a count of those, 0 at the end of the input. A character split
-// between two reads is joined.
+// between two reads is joined; one that the end of the input cuts is a
+// substitute, and the end of the input follows it.
 long read_converted(int fd, char* into, std::size_t n);
 
 }  // namespace talix::io::detail

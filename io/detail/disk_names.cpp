@@ -13,40 +13,47 @@ namespace {
 
 constexpr std::string_view name_too_long = "invalid file name: too long";
 constexpr std::string_view several_in_case = "invalid file name: several files differ from it only in case";
+constexpr std::string_view folder_unread = "invalid file name: its folder could not be read";
 char entries[8192];  // one read of a directory's names
 
 // Hands each read of the directory `path` to `take`, which answers whether
-// it needs more; an unreadable directory holds nothing.
+// it needs more. Returns 0, or the system's failure when the directory
+// could not be read to the end that `take` asked for; a directory that does
+// not exist holds nothing.
 template <class Take>
-void read_entries(const char* path, Take take) {
+int read_entries(const char* path, Take take) {
     int handle = os.open_directory(path);
-    if (handle < 0) return;
+    if (handle < 0) return os.open_error(handle) == error::file_not_found ? 0 : handle;
     long n;
     while ((n = os.read_directory(handle, entries, sizeof entries)) > 0 &&
            take(std::string_view{entries, static_cast<std::size_t>(n)})) {
     }
     os.close_directory(handle);
+    return n < 0 ? static_cast<int>(n) : 0;
 }
 
-// What the directory `path` holds for `part`.
-Match look_in(const char* path, std::string_view part) {
+// What the directory `path` holds for `part`; `unread` gets the failure of
+// a directory that could not be read, which is then taken as holding
+// nothing more.
+Match look_in(const char* path, std::string_view part, int& unread) {
     Match m;
-    read_entries(path, [&](std::string_view names) {
-        match_entries(part, names, m);
-        return m.kind != Match::Kind::exact;
-    });
+    if (int failure = read_entries(path, [&](std::string_view names) {
+            match_entries(part, names, m);
+            return m.kind != Match::Kind::exact;
+        }))
+        unread = failure;
     return m;
 }
 
 // The part path[at, stop) as its directory spells it; path[0, at) is that
 // directory, found already. A part longer than any name the layer takes
 // (only a path given to talix-inspect has one) is taken as it stands.
-Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop) {
+Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop, int& unread) {
     if (stop - at > max_name_length) return Match::Kind::none;
     Name part;
     part.assign({path.data() + at, stop - at});
     path[at] = '\0';
-    Match m = look_in(at == 0 ? "." : path.data(), part.view());
+    Match m = look_in(at == 0 ? "." : path.data(), part.view(), unread);
     std::copy_n(m.kind == Match::Kind::none ? part.text : m.entry.text, part.length, path.data() + at);
     return m.kind;
 }
@@ -55,9 +62,11 @@ Match::Kind find_part(std::span<char> path, std::size_t at, std::size_t stop) {
 // the entry it matches in another case, up to the first that matches none.
 // The last part is looked for in its directory at once when `last_absent`
 // says the whole path does not exist as spelt, as long as no part before it
-// was replaced, or when `last_in_directory` asks for it.
-Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, bool last_absent = false,
-                  bool last_in_directory = false) {
+// was replaced, or when `last_in_directory` asks for it. A directory that
+// cannot be read holds no entry in another case, and `unread` gets its
+// failure: a file found, or made, by the name as it stands loses nothing.
+Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, int& unread,
+                  bool last_absent = false, bool last_in_directory = false) {
     bool replaced = false;
     for (std::size_t at = from; at < end;) {
         std::size_t stop = std::find(path.begin() + at, path.begin() + end, '/') - path.begin();
@@ -65,7 +74,8 @@ Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, bool 
             char after = path[stop];
             path[stop] = '\0';
             const bool known = stop == end && (last_in_directory || (last_absent && !replaced));
-            Match::Kind k = !known && os.exists(path.data()) ? Match::Kind::exact : find_part(path, at, stop);
+            Match::Kind k =
+                !known && os.exists(path.data()) ? Match::Kind::exact : find_part(path, at, stop, unread);
             path[stop] = after;
             if (k == Match::Kind::several) return Lookup::ambiguous;
             if (k == Match::Kind::none) return Lookup::absent;
@@ -77,24 +87,25 @@ Lookup find_parts(std::span<char> path, std::size_t from, std::size_t end, bool 
 }
 
 // Whether the directory `path` holds more than one entry equal to `part` in
-// any case. An unreadable directory holds none: the name is taken as it stands.
-bool several_entries(const char* path, std::string_view part) {
+// any case; `unread` gets the failure of a directory that could not be read.
+bool several_entries(const char* path, std::string_view part, int& unread) {
     int found = 0;
-    read_entries(path, [&](std::string_view names) {
-        found += entries_in_any_case(part, names);
-        return found < 2;
-    });
+    if (int failure = read_entries(path, [&](std::string_view names) {
+            found += entries_in_any_case(part, names);
+            return found < 2;
+        }))
+        unread = failure;
     return found > 1;
 }
 
 // Whether the name read with its '\' as separators, and the blanks around its
 // parts dropped, leads to an existing file too.
-bool second_reading_exists(std::string_view name) {
+bool second_reading_exists(std::string_view name, int& unread) {
     char path[max_name_length + 1];
     std::size_t end = normalized(name, path);
     if (std::string_view{path, end} == name) return false;
     path[end] = '\0';
-    return find_parts(path, 0, end) != Lookup::absent;
+    return find_parts(path, 0, end, unread) != Lookup::absent;
 }
 
 // Whether the name is its own file-system form (normalized): no '\\', and
@@ -112,8 +123,10 @@ bool own_form(std::string_view name) {
 }  // namespace
 
 std::string_view shared_name(std::string_view name, std::string_view path) {
+    // A directory that cannot be read cannot tell: the delete is refused.
+    int unread = 0;
     // The name as given exists as given only when it was found as it stands.
-    if (path == name && second_reading_exists(name)) return several_in_case;
+    if (path == name && second_reading_exists(name, unread)) return several_in_case;
     std::size_t slash = path.rfind('/');
     std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (part.size() > max_name_length) return {};
@@ -123,7 +136,9 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
         std::copy_n(path.data(), n, directory);
         directory[n] = '\0';
     }
-    return several_entries(directory, part) ? several_in_case : std::string_view{};
+    // Its directory is read last, right before the file is removed.
+    if (several_entries(directory, part, unread)) return several_in_case;
+    return unread ? folder_unread : std::string_view{};
 }
 
 FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory) {
@@ -150,7 +165,8 @@ FoundPath find_path(std::string_view name, std::span<char> into, std::string_vie
     const std::size_t from = given.length - name.size();
     const std::size_t end = own ? given.length : from + normalized(name, into.data() + from);
     into[end] = '\0';
-    Lookup found = find_parts(into, from, end, own, as_given == AsGiven::in_directory);
+    int unread = 0;  // the name as it stands is tried then: a lookup loses nothing by it
+    Lookup found = find_parts(into, from, end, unread, own, as_given == AsGiven::in_directory);
     return {found, end, found == Lookup::ambiguous ? several_in_case : std::string_view{}};
 }
 

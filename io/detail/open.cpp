@@ -20,6 +20,18 @@ std::int16_t open_error(int failure, OpenStatus status) {
     return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
 }
 
+platform::Rights rights_for(Mode m) {
+    switch (m) {
+        case Mode::read:
+            return platform::Rights::read;
+        case Mode::write:
+            return platform::Rights::write;
+        case Mode::readwrite:
+            break;
+    }
+    return platform::Rights::read_write;
+}
+
 namespace {
 
 constexpr std::int32_t min_unit = -32767, max_unit = 32767;
@@ -40,18 +52,6 @@ struct Request {
     Device device = Device::none;
     Settings settings;
 };
-
-platform::Rights rights_for(Mode m) {
-    switch (m) {
-        case Mode::read:
-            return platform::Rights::read;
-        case Mode::write:
-            return platform::Rights::write;
-        case Mode::readwrite:
-            break;
-    }
-    return platform::Rights::read_write;
-}
 
 // Without a mode: read-write, else read-only, else write-only.
 int open_in_mode(const char* path, Request& r, platform::Create create) {
@@ -141,6 +141,19 @@ int open_disk_file(Request& r) {
                     : r.status == OpenStatus::old    ? Create::must_exist
                                                      : Create::either;
     return open_in_mode(r.path.text, r, create);
+}
+
+// The report of a file to be made that its directory holds already in
+// another case names the entry met, which may have come in since the name
+// was last looked for; empty when it is the name as given.
+std::string_view exists_as(const Request& r) {
+    static char text[64 + max_name_length];
+    char given[max_name_length];
+    if (std::string_view{given, normalized(r.name.view(), given)} == r.path.view()) return {};
+    std::string_view m = message(error::file_exists);
+    int n = std::snprintf(text, sizeof text, "%.*s: %.*s", static_cast<int>(m.size()), m.data(),
+                          static_cast<int>(r.path.length), r.path.text);
+    return {text, static_cast<std::size_t>(n)};
 }
 
 platform::SystemDevice system_device(Device d) {
@@ -305,6 +318,7 @@ std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& 
     if (!slot) return error::too_many_units;
     std::int16_t e = r.device != Device::none ? connect_device(*slot, u, r) : connect_file(*slot, u, r);
     if (!e) st.names(r.name.view());
+    if (e == error::file_exists) st.why = exists_as(r);
     return e;
 }
 

@@ -77,6 +77,22 @@ std::int16_t fill(Stream& s) {
     return 0;
 }
 
+// Follows the NUL and Ctrl-Z bytes at the end of the content, whose last
+// `content` bytes are `from`: a run of them may span many pieces.
+void note_end_padding(Line& line, const char* from, std::int32_t content) {
+    bool ctrl_z_seen = false;
+    for (std::int32_t i = content; i > 0; --i) {
+        const char b = from[i - 1];
+        if (b != '\0' && b != ctrl_z) {
+            line.data_end = line.length - content + i;
+            line.ctrl_z_at_end = ctrl_z_seen;
+            return;
+        }
+        ctrl_z_seen = ctrl_z_seen || b == ctrl_z;
+    }
+    line.ctrl_z_at_end = line.ctrl_z_at_end || ctrl_z_seen;
+}
+
 }  // namespace
 
 std::int16_t put(Stream& s, const char* bytes, std::int64_t n) {
@@ -137,12 +153,7 @@ std::int16_t read_line(Stream& s, std::span<char> record, Line& line) {
             line.kept += k;
             line.length += content;
             if (content > 0) line.last = from[content - 1];
-            for (std::int32_t i = content; i > 0; --i)
-                if (from[i - 1] != '\0') {
-                    line.last_data = from[i - 1];
-                    line.data_end = line.length - content + i;
-                    break;
-                }
+            note_end_padding(line, from, content);
             line.had_cr = cr != nullptr;
         }
         if (lf) {

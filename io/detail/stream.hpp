@@ -34,18 +34,28 @@ struct Stream {
 
 void attach(Stream&, int fd, bool positioned, std::span<char> storage, std::int64_t start = 0);
 
+inline constexpr char ctrl_z = 0x1a;
+
 // The next line: the bytes before its first CR or LF, up to record.size()
 // of them kept; the rest up to and including the LF is consumed.
 struct Line {
-    std::int32_t kept = 0;      // bytes stored in the record
-    std::int64_t length = 0;    // bytes of content, kept or not: a line may pass 2 GiB
-    char last = 0;              // the last byte of the content
-    char last_data = 0;         // the last byte of the content that is not NUL
-    std::int64_t data_end = 0;  // the content's length without the NUL bytes at its end
-    bool any = false;           // the stream had a byte left
-    bool ended = false;         // the line had its LF
+    std::int32_t kept = 0;    // bytes stored in the record
+    std::int64_t length = 0;  // bytes of content, kept or not: a line may pass 2 GiB
+    char last = 0;            // the last byte of the content
+    // The content without the NUL and Ctrl-Z bytes at its end, counted over
+    // all of it, kept or not: in a last line without a line end those bytes
+    // are the very end of the input, and not data; any other byte after them
+    // makes them data.
+    std::int64_t data_end = 0;
+    bool ctrl_z_at_end = false;  // a Ctrl-Z among those bytes
+    bool any = false;            // the stream had a byte left
+    bool ended = false;          // the line had its LF
     bool had_cr = false;
 };
+
+// Whether the line is the input's last and has no line end: its NUL and
+// Ctrl-Z bytes at the end are the end of the input.
+inline bool at_input_end(const Line& l) { return !l.ended && !l.had_cr; }
 std::int16_t read_line(Stream&, std::span<char> record, Line&);
 
 // Exactly n bytes, or fewer at the end of the data; `got` tells how many.

@@ -16,8 +16,6 @@ std::int16_t end_file_here(Connection& c) {
     return platform::os.truncate(c.stream.fd, c.stream.position()) < 0 ? error::write_refused : 0;
 }
 
-bool end_padding(char b) { return b == ctrl_z || b == '\0'; }
-
 }  // namespace
 
 std::int16_t write_line(Connection& c, std::string_view record) {
@@ -32,9 +30,9 @@ std::int16_t read_text_line(Connection& c, std::span<char> into, std::int32_t& l
     if (std::int16_t e = read_line(c.stream, into, line)) return e;
     if (!line.any) return error::end_of_file;
     std::int32_t kept = line.kept;
-    if (!line.ended && !line.had_cr) {
-        while (kept > 0 && end_padding(into[kept - 1])) --kept;
-        if (kept == 0) return error::end_of_file;
+    if (at_input_end(line)) {
+        if (line.data_end == 0) return error::end_of_file;
+        kept = static_cast<std::int32_t>(std::min<std::int64_t>(kept, line.data_end));
     }
     length = kept;
     return 0;

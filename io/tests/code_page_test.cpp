@@ -240,6 +240,8 @@ TEST_F(ConsoleEdge, BytesWithoutACharacterInTheTerminalsSet) {
         {"852", "ISO-8859-2", " \xAC\xB0", "\xC8?"},  // Č is there, ░ is not
         {"ISO646-YU", "UTF-8", " ^[\\", "ČŠĐ"},
         {"852", "UTF-8", std::string(" \x01\x7F\t\f", 5), std::string("\x01\x7F\t\f", 4), false},
+        // A page loaded from the system, whose table gives DEL the character of Ctrl-Z.
+        {"856", "UTF-8", std::string(" \x01\x7F\t\f", 5), std::string("\x01\x7F\t\f", 4)},
     };
     SystemSets system;
     for (const Case& c : cases) {

@@ -1,9 +1,12 @@
 // Failures of the system calls, and the report of the I/O error
 // termination: what it writes on standard error, and that it is written once.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
+#include "error_texts.hpp"
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
 #include "system_failures.hpp"
@@ -41,7 +44,16 @@ class Faults : public FileLayer {
 
 std::string report(std::int16_t code, const char* statement, const char* name) {
     return "\r\nrun-time error F" + std::to_string(code) + ": " + statement + "(" + name + ")\r\n- " +
-           std::string(io::message(code)) + "\r\n";
+           error_texts::text_of(code) + "\r\n";
+}
+
+// The texts the tests expect in reports are the layer's, and it has no others.
+TEST(ErrorTexts, AreTheLayersOwn) {
+    for (const error_texts::ErrorText& e : error_texts::all)
+        EXPECT_EQ(io::message(e.number), e.text) << e.number;
+    std::size_t with_text = 0;
+    for (int number = 6000; number < 7000; ++number) with_text += !io::message(number).empty();
+    EXPECT_EQ(with_text, std::size(error_texts::all));
 }
 
 TEST_F(Faults, SystemCallsThatFail) {
@@ -188,6 +200,86 @@ TEST_F(Faults, OpensThatTheSystemRefuses) {
         EXPECT_EQ(code, c.error) << c.failure;
         end();
     }
+}
+
+int failing_open_directory(const char*) { return static_cast<int>(failure); }
+long failing_read_directory(int, char*, std::size_t) { return failure; }
+int replacing_open_directory(const char*) {
+    std::filesystem::rename("D.DAT", "E.DAT");
+    std::ofstream("D.DAT", std::ios::binary) << "other";
+    return system_failure::denied;
+}
+
+// A delete acts only on a name that it can tell means one file: a folder
+// that cannot be read refuses it, however the read fails, and removes
+// nothing; the unit stays connected. A folder that is not there holds no
+// other file.
+TEST_F(Faults, ADeleteIsRefusedWhenItsFolderCannotBeRead) {
+    const std::string refused =
+        "\r\nrun-time error F6412: CLOSE(D.DAT)\r\n- invalid file name: its folder could not be read\r\n";
+    struct Case {
+        const char* what;
+        bool at_open;
+        int failure;
+        std::string report;  // none: the file is deleted
+    } const cases[] = {
+        {"open, too many open files", true, system_failure::too_many_open, refused},
+        {"open, system table full", true, system_failure::system_table_full, refused},
+        {"open, access denied", true, system_failure::denied, refused},
+        {"open, device failure", true, system_failure::device, refused},
+        {"read, device failure", false, system_failure::device, refused},
+        {"open, no such folder", true, system_failure::not_found, ""},
+    };
+    for (const Case& c : cases) {
+        start();
+        make("D.DAT", "upper\r\n");
+        io::open(Unit{10}, {.file = "D.DAT", .status = io::OpenStatus::old});
+        failure = c.failure;
+        if (c.at_open)
+            os.open_directory = failing_open_directory;
+        else
+            os.read_directory = failing_read_directory;
+        int status = exit_of([&] { io::close(Unit{10}, {.status = io::CloseStatus::remove}); });
+        EXPECT_EQ(status, c.report.empty() ? returned : 1) << c.what;
+        EXPECT_EQ(err(), c.report) << c.what;
+        EXPECT_EQ(there("D.DAT"), !c.report.empty()) << c.what;
+        end();
+        if (!c.report.empty()) {
+            EXPECT_EQ(contents("D.DAT"), "upper\r\n") << c.what;
+        }
+        std::filesystem::remove("D.DAT");
+    }
+
+    // Refused with a status variable, the unit is still connected to its file.
+    start();
+    make("D.DAT", "upper\r\n");
+    io::open(Unit{10}, {.file = "D.DAT", .status = io::OpenStatus::old});
+    failure = system_failure::too_many_open;
+    os.open_directory = failing_open_directory;
+    std::int16_t code = 99;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+    EXPECT_EQ(code, error::bad_file_name);
+    os.open_directory = io::platform::system_calls.open_directory;
+    io::Chars<5> got;
+    io::read(Unit{10}, io::layout(io::chars()), got);
+    EXPECT_EQ(got.view(), "upper");
+    io::close(Unit{10}, {.status = io::CloseStatus::remove});
+    EXPECT_FALSE(there("D.DAT"));
+
+    // A file that another process put in its place meanwhile is not taken:
+    // the unit is disconnected, and each file stays as it was.
+    start();
+    make("D.DAT", "upper\r\n");
+    io::open(Unit{10}, {.file = "D.DAT", .status = io::OpenStatus::old});
+    os.open_directory = replacing_open_directory;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+    EXPECT_EQ(code, error::bad_file_name);
+    os.open_directory = io::platform::system_calls.open_directory;
+    io::close(Unit{10}, io::status(code), {.status = io::CloseStatus::remove});
+    EXPECT_EQ(code, 0);
+    end();
+    EXPECT_EQ(contents("D.DAT"), "other");
+    EXPECT_EQ(contents("E.DAT"), "upper\r\n");
 }
 
 TEST_F(Faults, BranchesAndStatusVariables) {

@@ -30,6 +30,7 @@ TEST_F(Files, TextFileRecordsEndWithCrLf) {
 }
 
 TEST_F(Files, ReadingTextFiles) {
+    constexpr std::size_t record_bytes = 65530;  // of a line, the most a record holds
     struct Case {
         std::string bytes;
         std::vector<std::string> records;
@@ -46,6 +47,16 @@ TEST_F(Files, ReadingTextFiles) {
         {"a\x1a\nb\n", {"a\x1a", "b"}},
         {"", {}},
         {std::string(70000, 'w') + "\nb", {std::string(64, 'w'), "b"}},
+        // A last line as long as a record (65530 bytes) or longer: its NUL and
+        // Ctrl-Z bytes are padding only where they reach the end of the file.
+        {"a" + std::string(record_bytes - 1, '\0'), {"a"}},
+        {"a" + std::string(record_bytes, '\x1a'), {"a"}},
+        {"a" + std::string(70000, '\0'), {"a"}},
+        {"a" + std::string(record_bytes - 2, '\0') + "b", {"a" + std::string(63, '\0')}},
+        {"a" + std::string(record_bytes - 1, '\0') + "b", {"a" + std::string(63, '\0')}},
+        {"a" + std::string(record_bytes - 1, '\x1a') + "b\x1a", {"a" + std::string(63, '\x1a')}},
+        {std::string(record_bytes, '\0') + "b", {std::string(64, '\0')}},
+        {std::string(record_bytes, '\0') + "\x1a", {}},
     };
     for (const Case& c : cases) {
         start();

@@ -217,6 +217,28 @@ TEST_F(Names, ARefusedNameIsReportedWithTheReason) {
     }
 }
 
+// A new file that its directory holds in another case: the report names the
+// entry met.
+TEST_F(Names, ANewFileMetInAnotherCaseIsReportedWithTheEntry) {
+    struct Case {
+        const char* name;
+        const char* report;
+    } const cases[] = {
+        {"d.dat", "\r\nrun-time error F6415: OPEN(d.dat)\r\n- file already exists: D.DAT\r\n"},
+        {"DATA\\Pool.Sav",
+         "\r\nrun-time error F6415: OPEN(DATA\\Pool.Sav)\r\n- file already exists: Data/pool.sav\r\n"},
+        {"D.DAT", "\r\nrun-time error F6415: OPEN(D.DAT)\r\n- file already exists\r\n"},
+    };
+    for (const Case& c : cases) {
+        start();
+        make_disk();
+        EXPECT_EQ(exit_of([&] { io::open(Unit{10}, {.file = c.name, .status = io::OpenStatus::new_file}); }),
+                  1);
+        EXPECT_EQ(err(), c.report);
+        end();
+    }
+}
+
 TEST_F(Names, OneFileUnderNamesInTwoCases) {
     start();
     make_disk();
@@ -348,7 +370,7 @@ TEST(NameRules, TheSameFileNameAndDevices) {
     for (const Case& c : cases) EXPECT_EQ(io::same_file_name(c.a, c.b), c.same) << c.a << " / " << c.b;
     for (const char* device : {"nul", "DATA\\NUL", "data/Con.txt", " prn "})
         EXPECT_TRUE(io::is_device_name(device)) << device;
-    for (const char* file : {"NULL", "NUL\\X.DAT", "DATA\\CONS"})
+    for (const char* file : {"NULL", "NUL\\X.DAT", "DATA\\CONS", "NUL.A.SAV"})
         EXPECT_FALSE(io::is_device_name(file)) << file;
 }
 

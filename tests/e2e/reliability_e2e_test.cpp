@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "error_texts.hpp"
 #include "fuzz/fuzz.hpp"
 #include "harness.hpp"
+#include "memtes/example_save_file.hpp"
 #include "restore/fixture.hpp"
-#include <talix/io/errors.hpp>
-
-namespace io = talix::io;
 
 namespace {
 
@@ -31,7 +30,7 @@ enum : int { in = 0, out = 1, err = 2 };
 
 std::string report(int number, const std::string& statement, const std::string& file) {
     return "\r\nrun-time error F" + std::to_string(number) + ": " + statement + "(" + file + ")\r\n- " +
-           std::string(io::message(number)) + "\r\n";
+           error_texts::text_of(number) + "\r\n";
 }
 const std::string console_ended = report(6501, "READ", "CON");
 const std::string console_full = report(6422, "WRITE", "CON");
@@ -50,15 +49,6 @@ std::string parameters() {
 }
 const Files memtes_saves = {{"TALIX.PAR", parameters()}};
 const Files memtes_asks = {{"TALIX.PAR", parameters()}, {"POOL.SAV", "an old save file"}};
-
-// The save file memtes writes from the example parameters, as a run without
-// any fault leaves it.
-const std::string& whole_save_file() {
-    static const std::string bytes =
-        harness::run({.program = MEMTES, .files = {memtes_saves.begin(), memtes_saves.end()}})
-            .files["POOL.SAV"];
-    return bytes;
-}
 
 // restore: ABC's count is already right, so its recount rewrites the same
 // bytes; LATE's is stale, in the catalogue's third record (bytes 80 to 119).
@@ -103,9 +93,9 @@ harness::Limit file_size(std::uint64_t bytes) { return {RLIMIT_FSIZE, bytes}; }
 
 std::vector<Row> rows() {
     Files saved = memtes_saves;
-    saved["POOL.SAV"] = whole_save_file();
+    saved["POOL.SAV"] = memtes_test::example_save_file();
     Files saved_in_part = memtes_saves;
-    saved_in_part["POOL.SAV"] = whole_save_file().substr(0, 1000);
+    saved_in_part["POOL.SAV"] = memtes_test::example_save_file().substr(0, 1000);
     Files demo_in_part = pages;
     demo_in_part["o.txt"] = " This is a";
     // clang-format off

@@ -282,6 +282,7 @@ struct Launch {
     int in, out, err;  // become fds 0, 1, 2
     const std::vector<int>* closed;
     const std::vector<Limit>* limits;
+    int inherited;
 };
 
 void write_all_raw(int fd, const char* s, size_t n) {
@@ -311,6 +312,9 @@ void write_all_raw(int fd, const char* s, size_t n) {
     if (l.terminal && ioctl(l.in, TIOCSCTTY, 0) < 0) child_fail("TIOCSCTTY", l.program);
     if (dup2(l.in, 0) < 0 || dup2(l.out, 1) < 0 || dup2(l.err, 2) < 0) child_fail("dup2", l.program);
     close_range(3, ~0U, 0);
+    // Before the limits: a limit below them leaves them open, as it does a parent's.
+    for (int i = 0; i < l.inherited; ++i)
+        if (open("/dev/null", O_RDONLY) < 0) child_fail("open /dev/null", l.program);
     for (const Limit& limit : *l.limits) {
         rlimit r{limit.value, limit.value};
         if (setrlimit(limit.resource, &r) < 0) child_fail("setrlimit", l.program);
@@ -425,6 +429,7 @@ pid_t launch(const Case& c, const std::string& dir, const Ends& e, bool root) {
     l.err = e.child_err;
     l.closed = &c.closed;
     l.limits = &c.limits;
+    l.inherited = c.inherited;
 
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -443,10 +448,12 @@ void close_child_ends(Ends& e) {
 
 // ---- pump --------------------------------------------------------------------------------------
 
-// The hang guard: the child is killed when its time is up, and its pipes get a while longer.
+// The hang guard: the child is killed when its time is up, or once its output holds
+// `kill_at_output`, and its pipes get a while longer.
 struct Guard {
     pid_t pid;
     Clock::time_point deadline;
+    std::string_view kill_at_output;
     Clock::time_point drain_deadline = Clock::time_point::max();
     bool killed = false;
 
@@ -537,6 +544,8 @@ void pump(Ends& e, Feed& f, Guard& g, Result& r) {
             if (e.feed == e.out) e.feed = -1;
             close_fd(e.out);
         }
+        if (!g.killed && !g.kill_at_output.empty() && r.out.find(g.kill_at_output) != std::string::npos)
+            g.kill_child();
         if (ready(fds, err_slot, in) && !drain(e.err, r.err)) close_fd(e.err);
     }
 }
@@ -586,9 +595,9 @@ bool names_apart(const std::vector<std::string>& names) {
     return true;
 }
 
-Result run(const Case& c) { return run(c, default_guard); }
+Result run(const Case& c) { return run_until_output(c, {}); }
 
-Result run(const Case& c, std::chrono::milliseconds guard) {
+Result run_until_output(const Case& c, std::string_view kill_at_output) {
     Scratch scratch;
     const bool root = geteuid() == 0;
     write_files(c, scratch.path, root);
@@ -596,7 +605,7 @@ Result run(const Case& c, std::chrono::milliseconds guard) {
     signal(SIGPIPE, SIG_IGN);
     Ends ends = open_console(c, scratch.path);
     Feed feed{feed_bytes(c)};
-    Guard g{launch(c, scratch.path, ends, root), Clock::now() + guard};
+    Guard g{launch(c, scratch.path, ends, root), Clock::now() + default_guard, kill_at_output};
     close_child_ends(ends);
 
     Result result;

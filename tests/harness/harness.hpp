@@ -9,9 +9,9 @@
 //  2. open the console: pipes or a pseudo-terminal (below), and the surroundings asked for;
 //  3. launch: the child starts in the scratch directory with a fixed environment
 //     (PATH=/usr/bin:/bin, LANG=C, then `env`), umask 022, default signal dispositions, a session
-//     of its own and no file descriptors but 0, 1 and 2; when the harness runs as root, as the
-//     user and group nobody (65534), so that read-only files really are read-only for it (the
-//     scratch directory is then 0777 and the program's path must be executable by that user);
+//     of its own and no file descriptors but 0, 1 and 2 (and `inherited`); when the harness runs as root, as
+//     the user and group nobody (65534), so that read-only files really are read-only for it (the scratch
+//     directory is then 0777 and the program's path must be executable by that user);
 //  4. pump: `input` is fed and standard output and error are read until the child lets go of them;
 //  5. reap: the exit status is taken, every regular file left in the scratch directory is
 //     collected in `Result::files`, and every directory with an empty value, named as in `files`
@@ -53,6 +53,9 @@
 //   - `closed`: of fds 0, 1 and 2, the ones the program starts with closed (`<&-`, `>&-`, `2>&-`).
 //   - `limits`: resource limits set (soft and hard) before the program starts, as `ulimit` does;
 //     RLIMIT_FSIZE counts bytes.
+//   - `inherited`: that many descriptors left open to the program, numbers 3, 4, ... on the null
+//     device, as by a parent that does not close its own; with RLIMIT_NOFILE in `limits` they
+//     count against the limit as the program's own do.
 //
 // Every run has a hang guard of 20 seconds: a child still running then is killed with SIGKILL
 // (with everything in its session) and `timed_out` is set. It is not meant for timing tests.
@@ -104,6 +107,7 @@ struct Case {
     bool out_reader_gone = false;    // standard output a pipe that no one reads
     std::vector<int> closed{};       // of fds 0, 1, 2, the ones closed at the start
     std::vector<Limit> limits{};     // resource limits of the program
+    int inherited = 0;               // descriptors 3, 4, ... left open to the program (see above)
 };
 
 struct Result {
@@ -143,8 +147,9 @@ bool files_apart(const Files& files) {
 }
 
 Result run(const Case&);
-// The same with another hang guard; meant for the harness's own tests.
-Result run(const Case&, std::chrono::milliseconds guard);
+// The same, but the hang guard ends the program as soon as its standard output holds `text`
+// (or at the usual time, if it never does); meant for the harness's own tests.
+Result run_until_output(const Case&, std::string_view text);
 
 // Printable rendering of bytes for failure messages: CR, LF, TAB and Ctrl-Z as \r \n \t \x1a,
 // other control bytes (below 0x20, and 0x7f) as \xNN, every other byte as it is.

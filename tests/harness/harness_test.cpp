@@ -65,6 +65,10 @@ std::vector<Row> rows() {
     missing.program = "/nonexistent/program";
     Case limited = probe(pipes, {"create:f:abcdef"});
     limited.limits = {{RLIMIT_FSIZE, 4}};
+    Case few_descriptors = probe(pipes, {"opens"});
+    few_descriptors.limits = {{RLIMIT_NOFILE, 8}};
+    Case inherited = few_descriptors;
+    inherited.inherited = 2;
     Case err_on_file = probe(pipes, {"out:O", "err:E"});
     err_on_file.err_file = "e.txt";
     Case reader_gone = probe(pipes, {"out:O"});
@@ -108,6 +112,8 @@ std::vector<Row> rows() {
         {"closed_descriptors", closing(probe(pipes, {"fds:f"}), {0, 2}), "", "", 0, {{"f", "010"}}},
         {"closed_descriptors_terminal", closing(probe(term, {"fds:f"}), {1}), "", "", 0, {{"f", "101"}}},
         {"file_size_limit", limited, "", "", 128 + SIGXFSZ, {{"f", "abcd"}}},
+        {"descriptor_limit", few_descriptors, "opens:5\r\n"},
+        {"inherited_descriptors", inherited, "opens:3\r\n"},
         {"output_on_a_file", out_on(probe(pipes, {"out:O", "err:E"}), "o.txt"), "", "E", 0, {{"o.txt", "O"}}},
         {"output_on_a_file_terminal",
          out_on(probe(term, {"tty"}), "o.txt"),
@@ -144,10 +150,10 @@ TEST_P(Run, Captures) {
 INSTANTIATE_TEST_SUITE_P(Harness, Run, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
+// The guard fires once the probe has written, however long it took to start.
 TEST(Harness, GuardKillsAHangingProgram) {
     for (Console console : {pipes, term}) {
-        harness::Result r =
-            harness::run(probe(console, {"out:started", "sleep"}), std::chrono::milliseconds(300));
+        harness::Result r = harness::run_until_output(probe(console, {"out:started", "sleep"}), "started");
         EXPECT_TRUE(r.timed_out);
         EXPECT_EQ(r.status, 128 + 9);
         EXPECT_EQ(r.out, "started");

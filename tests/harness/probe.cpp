@@ -8,6 +8,7 @@
 //   cat:NAME          "[" contents of file NAME "]"
 //   create:NAME:TEXT  creates (or truncates) file NAME holding TEXT
 //   fds:NAME          creates file NAME holding 0/1 for whether fds 0, 1, 2 were open before it
+//   opens             "opens:" and how many descriptors it could open at once, CR LF (all closed again)
 //   write:NAME        "write NAME: ok" or "write NAME: denied" (opening for writing), CR LF
 //   pwd               the current directory
 //   env               every environment entry, each followed by LF, in byte order (a wrapper
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
             if (fd < 0) _exit(91);
             put(fd, s);
             close(fd);
+        } else if (a == "opens") {
+            int first = -1, n = 0;
+            for (int fd; n < 4096 && (fd = open("/dev/null", O_RDONLY)) >= 0; ++n)
+                if (first < 0) first = fd;
+            for (int i = 0; i < n; ++i) close(first + i);
+            put(1, "opens:" + std::to_string(n) + "\r\n");
         } else if (starts(a, "write:", rest)) {
             int fd = open(rest.c_str(), O_WRONLY);
             put(1, "write " + rest + (fd >= 0 ? ": ok\r\n" : ": denied\r\n"));
