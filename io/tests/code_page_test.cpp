@@ -46,6 +46,14 @@ struct SystemSets {
         return false;
 #endif
     }
+    // A code page by the name the setting takes: the nine that the users name
+    // most are built in, another number is the converter's "CPn".
+    bool has_page(const std::string& page) {
+        for (const char* built_in : {"437", "850", "852", "855", "857", "866", "1250", "1251", "1252"})
+            if (page == built_in) return true;
+        const bool number = page.find_first_not_of("0123456789") == std::string::npos;
+        return has((number ? "CP" + page : page).c_str());
+    }
 };
 #define SKIP_IF_MISSING(sets) \
     if (!(sets).missing.empty()) GTEST_SKIP() << "the system's converter has none of" << (sets).missing
@@ -246,9 +254,7 @@ TEST_F(ConsoleEdge, BytesWithoutACharacterInTheTerminalsSet) {
     SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
-        // A page by its number is one of those built in.
-        const bool built_in = c.page[0] >= '0' && c.page[0] <= '9';
-        if (c.posix_only && ((!built_in && !system.has(c.page)) || !system.has(c.terminal))) continue;
+        if (c.posix_only && (!system.has_page(c.page) || !system.has(c.terminal))) continue;
         start_with_code_page(c.page, c.terminal);
         io::write(io::console_out, line, c.record);
         EXPECT_EQ(visible(end()), visible(c.out + "\r\n")) << c.page << " to " << c.terminal;
