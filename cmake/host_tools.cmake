@@ -10,12 +10,18 @@ set(host_targets code_page_tables)
 if(TALIX_PROGRAMS)
   list(APPEND host_targets make_restore_example)
 endif()
+# Under make, the host build shares the build's jobs.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(host_build $(MAKE) ${host_targets})
+else()
+  set(host_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${host_targets})
+endif()
 ExternalProject_Add(talix_host_tools
                     SOURCE_DIR ${PROJECT_SOURCE_DIR}
                     BINARY_DIR ${TALIX_HOST_TOOLS}
                     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Debug -DTALIX_PROGRAMS=${TALIX_PROGRAMS} -DTALIX_TESTS=OFF
                                -DTALIX_INSTALL=OFF
-                    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${host_targets}
+                    BUILD_COMMAND ${host_build}
                     BUILD_ALWAYS ON
                     BUILD_BYPRODUCTS ${TALIX_HOST_CODE_PAGE_TABLES} ${TALIX_HOST_RESTORE_EXAMPLE}
                     INSTALL_COMMAND "")
