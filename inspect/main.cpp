@@ -51,7 +51,7 @@ bool take_letters(const inspect::Arguments& a) {
     }
     if (!terminal_known) {
         std::cerr << "talix-inspect: the terminal's character set " << terminal_name
-                  << " is neither UTF-8 nor of one byte a character\n";
+                  << " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters\n";
         return false;
     }
     inspect::show_letters(&page, terminal);

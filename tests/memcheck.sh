@@ -24,9 +24,10 @@ logs=$(mktemp -d /tmp/talix-valgrind-XXXXXX)
 chmod 1777 "$logs"
 # Children are followed, so that a test that starts its program through a
 # shell has the program checked too.
+# The C library's own leak is suppressed (tests/memcheck.supp).
 export TALIX_TEST_WRAPPER="valgrind --tool=memcheck --trace-children=yes --error-exitcode=99 --leak-check=full \
 --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
---log-file=$logs/%p.log"
+--suppressions=$PWD/tests/memcheck.supp --log-file=$logs/%p.log"
 
 mapfile -t tests < <(find "$build" -type f -perm -u+x \( -name '*_e2e_test' -o -name console_test \) | sort)
 shards=4

@@ -1,5 +1,4 @@
-#include <cstring>
-
+#include "io/detail/code_page_names.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/code_page.hpp>
 
@@ -9,7 +8,6 @@ using platform::os;
 
 namespace {
 
-constexpr std::size_t max_set_name = 64;
 // The programs' own messages are written in these.
 constexpr std::string_view ascii_core = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -96,12 +94,8 @@ Decoded first_utf8(std::string_view bytes) {
 }  // namespace
 
 bool find_code_page(std::string_view name, CodePage& into) {
-    char set[max_set_name];
-    if (name.empty() || name.size() >= max_set_name || name.find('\0') != std::string_view::npos)
-        return false;
-    std::memcpy(set, name.data(), name.size());
-    set[name.size()] = '\0';
-    return os.character_set(set, into) && holds_ascii_core(into);
+    detail::SetName set;
+    return detail::read_set_name(name, set) && os.character_set(set.text, into) && holds_ascii_core(into);
 }
 
 std::string_view code_page_setting() {
@@ -110,11 +104,12 @@ std::string_view code_page_setting() {
 }
 
 bool find_terminal_set(TerminalSet& into, std::string_view& name) {
-    const char* set = os.terminal_character_set();
-    name = set;
+    name = os.terminal_character_set();
     into = TerminalSet{};
     if (names_utf8(name)) return true;
-    if (!os.character_set(set, into.single)) return false;
+    // Held to the data's rule, whether the system has the locale or only its
+    // name: the programs' own messages must stay legible.
+    if (!find_code_page(name, into.single)) return false;
     // A C or POSIX locale is plain ASCII: it counts as UTF-8, which today's
     // terminals speak, rather than lose every letter.
     into.utf8 = plain_ascii(into.single);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "io/detail/code_page_names.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
@@ -16,7 +17,8 @@ namespace {
 constexpr std::string_view unknown_page =
     ": not a code page these programs can use here (try 437, 850, 852, 855, 857, 866, 1250, 1251 or 1252)";
 constexpr std::string_view terminal_is = ": the terminal's character set ";
-constexpr std::string_view unknown_terminal = " is neither UTF-8 nor of one byte a character";
+constexpr std::string_view unknown_terminal =
+    " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters";
 constexpr std::size_t max_shown = 64;
 
 // One line that names the variable and the value as given, each part's
@@ -43,8 +45,10 @@ void take_code_page_setting() {
     if (value.empty()) return;
     static CodePage page;
     std::string_view shown = value.substr(0, max_shown);
-    if (!find_code_page(value, page)) refuse({code_page_variable, "=", shown, unknown_page});
-    if (os.console_shows_code_page(value.data())) return;
+    SetName name;
+    if (!read_set_name(value, name) || !find_code_page(name.text, page))
+        refuse({code_page_variable, "=", shown, unknown_page});
+    if (os.console_shows_code_page(name.text)) return;
     static TerminalSet terminal;
     std::string_view terminal_name;
     if (!find_terminal_set(terminal, terminal_name))

@@ -57,8 +57,9 @@ struct Calls {
     long (*read_directory)(int handle, char* buf, std::size_t n);
     int (*close_directory)(int handle);
     // Letters (TALIX_CODEPAGE): the variable's value, nullptr when unset; the
-    // characters of a set of one byte a character, as the user names it
-    // (false when the system converts no such set); whether the system's
+    // characters of a set of one byte a character, by its name as the layer
+    // reads it (detail/code_page_names.hpp: a number's digits, or a set's own
+    // name), false when the system converts no such set; whether the system's
     // console itself shows and takes the code page, so that the layer
     // converts nothing (a Windows console, whose code pages are then the
     // data's for the run).

@@ -107,7 +107,10 @@ TEST(CodePages, NamesRefused) {
         {"UTF-8", false, false},           // several bytes a character
         {"EBCDIC-CP-YU", false, false},    // its letters are not where ASCII has them
         {"ISO646-YU", true, false, true},  // a name of Linux's own
-        {"CP852", true, false},            //
+        {"CP852", true, true},             // "CP" and the number
+        {"852 ", false, false},            // a blank, which a converter would skip
+        {"//TRANSLIT", false, false},      // a converter's option: the current set
+        {"37", false, false},              // EBCDIC
         {"1252", true, true},
     };
     SystemSets system;
@@ -138,9 +141,15 @@ TEST_F(TerminalSets, Utf8OneByteOrRefused) {
         bool utf8;
         bool posix_only;
     } const cases[] = {
-        {"UTF-8", true, true, false},         {"utf8", true, true, false},    {"1250", true, false, false},
+        {"UTF-8", true, true, false},
+        {"utf8", true, true, false},
+        {"1250", true, false, false},
         {"ANSI_X3.4-1968", true, true, true},  // a C locale: plain ASCII counts as UTF-8
-        {"ISO-8859-2", true, false, true},    {"EUC-JP", false, false, true},
+        {"ISO-8859-2", true, false, true},
+        {"EUC-JP", false, false, true},
+        {"37", false, false, false},  // EBCDIC: the programs' messages would not be legible
+        {"EBCDIC-US", false, false, false},
+        {"//TRANSLIT", false, false, false},
     };
     SystemSets system;
     for (const Case& c : cases) {
@@ -385,7 +394,7 @@ TEST_F(ConsoleEdge, ValuesRefusedWithOneLine) {
          "1250, 1251 or 1252)\r\n"},
         {"852", "EUC-JP",
          "TALIX_CODEPAGE=852: the terminal's character set EUC-JP is neither UTF-8 nor of one byte a "
-         "character\r\n",
+         "character with ASCII's blank, digits and letters\r\n",
          true},
     };
     for (const Case& c : cases) {

@@ -3,13 +3,18 @@
 // inherited). demo shows a page of code page 852 in the terminal's set,
 // restore takes a name typed in UTF-8 as the catalogue's one-byte letters,
 // and a value the system cannot convert ends a program before it opens
-// anything.
+// anything: the setting's spellings, and terminals whose set the programs
+// cannot write in, from locales made for the run. The nine built-in code
+// pages never reach the system's converter, whatever it is pointed at.
 //
 // The Windows build, run under wine through pipes, converts nothing on
 // redirected streams: its rows expect the code page's bytes, as a Windows
 // console program gives them to a pipe.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -45,7 +50,13 @@ struct Row {
     Outcome on_terminal;                                 // and through pipes, unless:
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
     std::optional<Outcome> windows = std::nullopt;       // the Windows build through pipes, when it differs
-    const char* system_set = nullptr;                    // a set that only the system's converter has
+    // LOCPATH a folder of the run's own, holding the locale x.CHARMAP of
+    // each of `locales`; GCONV_PATH one whose converters are redirected.
+    bool own_locales = false;
+    std::vector<std::string> locales = {};
+    bool converters_redirected = false;
+    bool linux_only = false;           // not run with the Windows build
+    const char* system_set = nullptr;  // a set that only the system's converter has
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -150,6 +161,155 @@ std::string refusal(const std::string& value) {
            "1252)\r\n";
 }
 
+// ---------------------------------------------------------------- the setting's spellings
+
+// One rule on every system: digits as code pages are named, "CP" before
+// them or not; a name the system's converter knows (Linux only); nothing
+// that the converter would read as an option or as the current set. Through
+// pipes the Windows build shows the page's bytes as they are.
+std::vector<Row> spellings() {
+    struct Spelling {
+        std::string name, value;
+        bool taken;
+        bool taken_on_windows;
+        std::string shown = {};  // in the refusal, where it is not the value
+    } const table[] = {
+        {"digits", "852", true, true},
+        {"cp_before_the_digits", "cp852", true, true},
+        {"CP_before_the_digits", "CP852", true, true},
+        {"Cp_before_the_digits", "Cp852", true, true},
+        {"a_converters_own_name", "IBM852", true, false},
+        {"trailing_blank", "852 ", false, false},
+        {"leading_blank", " 852", false, false},
+        {"trailing_tab", "852\t", false, false, "852?"},
+        {"blank_after_cp", "CP 852", false, false},
+        {"plus_sign", "+852", false, false},
+        {"leading_zero", "0852", false, false},
+        {"leading_zeros", "00852", false, false},
+        {"leading_zeros_after_cp", "CP00852", false, false},
+        {"blank", " ", false, false},
+        {"blanks", "   ", false, false},
+        {"slash", "/", false, false},
+        {"two_slashes", "//", false, false},
+        {"three_slashes", "///", false, false},
+        {"trailing_slash", "852/", false, false},
+        {"converter_option", "852//TRANSLIT", false, false},
+        {"converter_option_after_cp", "CP852//IGNORE", false, false},
+        {"converter_option_alone", "//TRANSLIT", false, false},
+        {"comma", ",", false, false},
+        {"trailing_comma", "852,", false, false},
+        {"dot", ".", false, false},
+        // Windows' numbers of its current code pages: ANSI, OEM, Mac, the thread's.
+        {"page_0", "0", false, false},
+        {"page_1", "1", false, false},
+        {"page_2", "2", false, false},
+        {"page_3", "3", false, false},
+    };
+    std::vector<Row> rows;
+    for (const Spelling& s : table) {
+        const Outcome taken = {demo_shows(croatian_utf8, croatian_columns)};
+        const Outcome refused = {"", refusal(s.shown.empty() ? s.value : s.shown), 1};
+        rows.push_back({.name = "setting_" + s.name,
+                        .program = DEMO,
+                        .files = page_of(croatian_852),
+                        .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
+                        .on_terminal = s.taken ? taken : refused,
+                        .windows = s.taken_on_windows ? croatian_raw : refused});
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- the terminal's set
+
+std::string terminal_refused(const std::string& set) {
+    return "TALIX_CODEPAGE=852: the terminal's character set " + set +
+           " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters\r\n";
+}
+
+// Locales made for the run (LOCPATH), or named and not there: a set that
+// does not keep ASCII's letters where ASCII has them, or of several bytes a
+// character, is refused before anything is opened, however the locale is
+// chosen; without the setting nothing changes. The Windows build takes no
+// locale: through pipes it shows the page's bytes.
+std::vector<Row> terminals() {
+    const Files memtes_files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}};
+    const Outcome ebcdic = {"", terminal_refused("EBCDIC-US"), 1};
+    auto terminal = [&](std::string name, std::string locale, std::vector<std::string> made, bool set,
+                        Outcome want) {
+        std::vector<std::string> env = {std::move(locale)};
+        if (set) env.push_back(cp852);
+        return Row{.name = "terminal_" + std::move(name),
+                   .program = DEMO,
+                   .files = page_of(croatian_852),
+                   .env = std::move(env),
+                   .on_terminal = std::move(want),
+                   .windows = croatian_raw,
+                   .own_locales = true,
+                   .locales = std::move(made)};
+    };
+    Row memtes =
+        terminal("ebcdic_locale_memtes_opens_nothing", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
+    memtes.program = MEMTES;
+    memtes.files = memtes_files;
+    memtes.input = "y\r\n";
+    memtes.linux_only = true;
+    return {
+        terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
+        terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
+        terminal("ebcdic_locale_in_lang", "LANG=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
+        terminal("ebcdic_locale_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
+        terminal("ebcdic_locale_without_the_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false,
+                 croatian_raw),
+        // Big5: its converter loads no library beside it, whose loading memcheck misreads.
+        terminal("big5_locale", "LC_ALL=x.BIG5", {"BIG5"}, true, {"", terminal_refused("BIG5"), 1}),
+        terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
+        terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
+                 {"", terminal_refused("//TRANSLIT"), 1}),
+        terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
+                 {demo_shows(croatian_latin2, croatian_columns)}),
+        memtes,
+    };
+}
+
+// ---------------------------------------------------------------- converters loaded at run time
+
+// With GCONV_PATH on a folder that takes every code page number's name to
+// ISO-8859-5, the nine built-in code pages still show their own letters: they
+// never reach the system's converter. Another number is converted at run
+// time, and so by what the environment points at.
+const char* const redirected_pages[] = {"437", "850",  "852",  "855",  "857",
+                                        "866", "1250", "1251", "1252", "737"};
+
+std::vector<Row> converters() {
+    struct Page {
+        const char* number;
+        const char* byte;
+        const char* letter;  // in UTF-8
+    } const pages[] = {
+        {"437", "\x82", "é"},
+        {"850", "\x9B", "ø"},
+        {"852", "\xAC", "Č"},
+        {"855", "\x80", "ђ"},
+        {"857", "\x8D", "ı"},
+        {"866", "\x80", "А"},
+        {"1250", "\x8A", "Š"},
+        {"1251", "\xC0", "А"},
+        {"1252", "\x80", "€"},
+        // Loaded: ISO-8859-5's letter, where code page 737 has a box corner.
+        {"737", "\xC0", "Р"},
+    };
+    std::vector<Row> rows;
+    for (const Page& p : pages)
+        rows.push_back({.name = std::string("redirected_converters_code_page_") + p.number,
+                        .program = DEMO,
+                        .files = page_of(std::string(" ") + p.byte),
+                        .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
+                        .on_terminal = {demo_shows(std::string(" ") + p.letter, 2)},
+                        .windows = Outcome{demo_shows(std::string(" ") + p.byte, 2)},
+                        .converters_redirected = true});
+    return rows;
+}
+
 std::vector<Row> rows() {
     const Files memtes_files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}};
     Row missing_data_file =
@@ -203,21 +363,68 @@ std::vector<Row> rows() {
     // clang-format on
 }
 
+// ---------------------------------------------------------------- the run's own folders
+
+// A folder under /tmp that the programs' user may read, removed at the end.
+struct OwnFolder {
+    std::string path;
+    OwnFolder() {
+        char name[] = "/tmp/talix-letters-XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        path = name;
+        chmod(name, 0755);
+    }
+    ~OwnFolder() { std::filesystem::remove_all(path); }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+};
+
+// The locale x.CHARMAP in `folder`, made from the C locale's source; empty,
+// or why it cannot be made here.
+std::string make_locale(const std::string& folder, const std::string& charmap) {
+    const std::string locale = folder + "/x." + charmap;
+    const std::string command =
+        "localedef -i C -f " + charmap + " -c --no-warnings=ascii '" + locale + "' >/dev/null 2>&1";
+    [[maybe_unused]] int status = std::system(command.c_str());  // warnings give a status too
+    if (std::filesystem::exists(locale + "/LC_CTYPE")) return "";
+    return "localedef cannot make a locale of " + charmap +
+           " here (it needs the C locale's source and the charmap, of Debian's package locales)";
+}
+
+void redirect_converters(const std::string& folder) {
+    std::ofstream modules(folder + "/gconv-modules");
+    for (const char* page : redirected_pages) modules << "alias CP" << page << "// ISO-8859-5//\n";
+}
+
 class Letters : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Letters, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console)) GTEST_SKIP();
+    if (row.linux_only && harness::windows_programs()) GTEST_SKIP() << "the Windows build takes no locale";
     if (row.system_set && !harness::windows_programs() && !harness::system_has_character_set(row.system_set))
         GTEST_SKIP() << "the system's converter has no " << row.system_set;
     Outcome want = row.on_terminal;
     if (console == Console::pipes && row.pipe_out) want.out = *row.pipe_out;
     if (harness::windows_programs() && row.windows) want = *row.windows;
+    std::vector<std::string> env = row.env;
+    std::optional<OwnFolder> own;
+    if (row.own_locales || row.converters_redirected) own.emplace();
+    if (row.own_locales) {
+        if (!harness::windows_programs())
+            for (const std::string& charmap : row.locales)
+                if (std::string why = make_locale(own->path, charmap); !why.empty()) GTEST_SKIP() << why;
+        env.push_back("LOCPATH=" + own->path);
+    }
+    if (row.converters_redirected) {
+        redirect_converters(own->path);
+        env.push_back("GCONV_PATH=" + own->path);
+    }
     harness::Result r = harness::run({.program = row.program,
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,
                                       .console = console,
-                                      .env = row.env});
+                                      .env = env});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(want.out));
     EXPECT_EQ(harness::visible(r.err), harness::visible(want.err));
@@ -228,6 +435,15 @@ TEST_P(Letters, Run) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Letters, testing::Combine(testing::ValuesIn(rows()), harness::both_consoles()),
+                         harness::row_and_console<Row>);
+INSTANTIATE_TEST_SUITE_P(Spellings, Letters,
+                         testing::Combine(testing::ValuesIn(spellings()), harness::both_consoles()),
+                         harness::row_and_console<Row>);
+INSTANTIATE_TEST_SUITE_P(Terminals, Letters,
+                         testing::Combine(testing::ValuesIn(terminals()), harness::both_consoles()),
+                         harness::row_and_console<Row>);
+INSTANTIATE_TEST_SUITE_P(Converters, Letters,
+                         testing::Combine(testing::ValuesIn(converters()), harness::both_consoles()),
                          harness::row_and_console<Row>);
 
 }  // namespace

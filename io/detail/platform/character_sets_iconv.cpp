@@ -1,6 +1,6 @@
 // Character sets through the C library: iconv for the tables, and the
-// user's locale, read with newlocale and nl_langinfo_l so that the
-// program's own locale stays as it is.
+// user's locale, read with newlocale and uselocale so that the program's own
+// locale stays as it is.
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -119,10 +119,14 @@ const char* terminal_character_set() {
     static char name[max_name];
     locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (!user) return set_in_locale_name(name);
-    std::string_view set = nl_langinfo_l(CODESET, user);
+    // The thread's locale for the moment of the look-up: in a static
+    // program nl_langinfo_l gives the C locale's set whatever the locale.
+    locale_t own = uselocale(user);
+    std::string_view set = nl_langinfo(CODESET);
     std::size_t n = set.size() < max_name ? set.size() : max_name - 1;
     std::memcpy(name, set.data(), n);
     name[n] = '\0';
+    uselocale(own);
     freelocale(user);
     return name;
 }
