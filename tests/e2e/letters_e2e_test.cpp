@@ -55,8 +55,8 @@ struct Row {
     bool own_locales = false;
     std::vector<std::string> locales = {};
     bool converters_redirected = false;
-    bool linux_only = false;           // not run with the Windows build
-    const char* system_set = nullptr;  // a set that only the system's converter has
+    bool linux_only = false;      // not run with the Windows build
+    std::string system_set = {};  // a set that only the system's converter has
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -214,7 +214,9 @@ std::vector<Row> spellings() {
                         .files = page_of(croatian_852),
                         .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
                         .on_terminal = s.taken ? taken : refused,
-                        .windows = s.taken_on_windows ? croatian_raw : refused});
+                        .windows = s.taken_on_windows ? croatian_raw : refused,
+                        // Taken on Linux alone: a name of the converter's own.
+                        .system_set = s.taken && !s.taken_on_windows ? s.value : ""});
     }
     return rows;
 }
@@ -253,6 +255,9 @@ std::vector<Row> terminals() {
     memtes.files = memtes_files;
     memtes.input = "y\r\n";
     memtes.linux_only = true;
+    Row latin2 = terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
+                          {demo_shows(croatian_latin2, croatian_columns)});
+    latin2.system_set = "ISO-8859-2";
     return {
         terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
@@ -265,8 +270,7 @@ std::vector<Row> terminals() {
         terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
-        terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
-                 {demo_shows(croatian_latin2, croatian_columns)}),
+        latin2,
         memtes,
     };
 }
@@ -284,7 +288,8 @@ std::vector<Row> converters() {
     struct Page {
         const char* number;
         const char* byte;
-        const char* letter;  // in UTF-8
+        const char* letter;            // in UTF-8
+        const char* loaded_from = "";  // the set the converter loads, where none is built in
     } const pages[] = {
         {"437", "\x82", "é"},
         {"850", "\x9B", "ø"},
@@ -296,7 +301,7 @@ std::vector<Row> converters() {
         {"1251", "\xC0", "А"},
         {"1252", "\x80", "€"},
         // Loaded: ISO-8859-5's letter, where code page 737 has a box corner.
-        {"737", "\xC0", "Р"},
+        {"737", "\xC0", "Р", "ISO-8859-5"},
     };
     std::vector<Row> rows;
     for (const Page& p : pages)
@@ -306,7 +311,8 @@ std::vector<Row> converters() {
                         .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
                         .on_terminal = {demo_shows(std::string(" ") + p.letter, 2)},
                         .windows = Outcome{demo_shows(std::string(" ") + p.byte, 2)},
-                        .converters_redirected = true});
+                        .converters_redirected = true,
+                        .system_set = p.loaded_from});
     return rows;
 }
 
@@ -402,7 +408,8 @@ TEST_P(Letters, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console)) GTEST_SKIP();
     if (row.linux_only && harness::windows_programs()) GTEST_SKIP() << "the Windows build takes no locale";
-    if (row.system_set && !harness::windows_programs() && !harness::system_has_character_set(row.system_set))
+    if (!row.system_set.empty() && !harness::windows_programs() &&
+        !harness::system_has_character_set(row.system_set.c_str()))
         GTEST_SKIP() << "the system's converter has no " << row.system_set;
     Outcome want = row.on_terminal;
     if (console == Console::pipes && row.pipe_out) want.out = *row.pipe_out;
