@@ -22,7 +22,7 @@ file(RELATIVE_PATH TALIX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /r
 string(REGEX REPLACE "/$" "" TALIX_PC_TO_PREFIX "${TALIX_PC_TO_PREFIX}")
 set(TALIX_PC_SYSTEM_LIBS "")
 if(WIN32)
-  set(TALIX_PC_SYSTEM_LIBS " -lbcrypt")
+  set(TALIX_PC_SYSTEM_LIBS " -lbcrypt -lshell32")
 endif()
 configure_file(cmake/talix-io.pc.in talix-io.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/talix-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -380,6 +380,23 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
               "3 findings\n");
 }
 
+// A catalogue in a folder whose name has a letter beyond ASCII, given on the
+// command line of a UTF-8 terminal: the folder the user named (on Windows
+// its wide command line, whose letters the C runtime's arguments lose).
+TEST(InspectCatalogue, APathGivenInTheUsersLetters) {
+    Files in_folder = {{"Čas/", ""}};
+    for (const auto& [name, bytes] : fixture::files(bundled_catalogue()))
+        in_folder.emplace_back("Čas/" + name, bytes);
+    harness::Result r = harness::run({.program = PROGRAM,
+                                      .args = {"catalogue", "Čas/TALIX.DRC"},
+                                      .files = in_folder,
+                                      .env = {"LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string expected = inspect({"catalogue"}, fixture::files(bundled_catalogue())).out;
+    expected.replace(expected.find("TALIX.DRC"), 9, "Čas/TALIX.DRC");
+    EXPECT_EQ(r.out, expected);
+}
+
 // Copied onto a disk that keeps the case it was given: the catalogue and its
 // data files are the ones the programs open.
 TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
@@ -798,6 +815,9 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
                                      "\xAC"
                                      "AS.DAT",
                                      0, 1, 3, 0}});
+    // The data file as the file system spells its name, in UTF-8.
+    Files drc_and_data = drc;
+    drc_and_data.emplace_back("ČAS.DAT", abc_dat.second);
     const std::string utf8 = "LC_ALL=C.UTF-8", cp852 = "TALIX_CODEPAGE=852";
     const std::string latin2 = "LANG=hr_HR.ISO-8859-2";  // not installed here: its name gives the set
     const std::string missing_852 =
@@ -854,6 +874,13 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
          {{"/entries/0/lfname", "ČAS  %"},
           {"/entries/1/dfname", "ČAS.DAT         "},
           {"/findings/0/message", missing_852}}},
+        // The code page's name of the data file is the file the system shows.
+        {"catalogue with the setting finds its data file",
+         {"catalogue"},
+         drc_and_data,
+         {utf8, cp852},
+         "       3  \"MISS %\"  \"ČAS.DAT\"           1-1               3       0        1  yes",
+         {}},
     };
     const bool latin2_known = harness::system_has_character_set("ISO-8859-2");
     for (const Run& r : runs) {
