@@ -197,6 +197,11 @@ Row on_windows(Row row, Outcome windows) {
     row.windows = std::move(windows);
     return row;
 }
+// The row, where the system's converter has the set.
+Row needing(std::string set, Row row) {
+    row.system_set = std::move(set);
+    return row;
+}
 
 // memtes with the example parameters whose save file is `sname`, in code
 // page 852, and the disk holding `on_disk` besides TALIX.PAR.
@@ -445,11 +450,12 @@ std::vector<Row> rows() {
                                               .on_disk = {"\x81" "AS.DAT", "?AS.DAT", "\uFFFDAS.DAT"}}),
                                "\uFFFDAS.DAT"),
                    not_found_report("\x81" "AS.DAT")),
-        on_windows(missing_row(data_file_row("restore_a_letter_the_locales_set_lacks_names_no_file",
-                                             {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
-                                             {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
-                               "?AS.DAT"),
-                   not_found_report("\x80" "AS.DAT")),
+        needing("ISO-8859-2",
+                on_windows(missing_row(data_file_row("restore_a_letter_the_locales_set_lacks_names_no_file",
+                                                     {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
+                                                     {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
+                                       "?AS.DAT"),
+                           not_found_report("\x80" "AS.DAT"))),
         // A blank name in the catalogue: the argument, typed in UTF-8, is
         // taken in the code page's letters.
         data_file_row("restore_takes_an_argument_typed_in_utf8", {utf8_locale, cp852},
