@@ -515,6 +515,19 @@ void redirect_converters(const std::string& folder) {
     for (const char* page : redirected_pages) modules << "alias CP" << page << "// ISO-8859-5//\n";
 }
 
+// Under wine the host's font library reads the locale variables too, and
+// warns of a name it does not know before the program starts: its lines are
+// wine's, not the program's.
+std::string without_wine_warnings(std::string err) {
+    if (!harness::windows_programs()) return err;
+    static constexpr std::string_view warning = "Fontconfig warning: ";
+    for (std::size_t at; (at = err.find(warning)) != std::string::npos;) {
+        std::size_t end = err.find('\n', at);
+        err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return err;
+}
+
 class Letters : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Letters, Run) {
@@ -548,7 +561,7 @@ TEST_P(Letters, Run) {
                                       .env = env});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(want.out));
-    EXPECT_EQ(harness::visible(r.err), harness::visible(want.err));
+    EXPECT_EQ(harness::visible(without_wine_warnings(r.err)), harness::visible(want.err));
     EXPECT_EQ(r.status, want.status);
     Files files = row.files;
     for (const auto& [name, bytes] : want.changed) files[name] = bytes;
