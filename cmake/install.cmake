@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the layer (its library,
 # headers, CMake package talix::io and pkg-config module); with the
 # programs, the programs under their installed names, their manual pages,
-# the README, the guide and the examples with a ready-made catalogue.
+# the README and the documents, and the examples with a ready-made catalogue.
 # On Windows the install is the release archive's contents, a folder of its
 # own: the same, the documents at its top and the manual pages as text.
 include(CMakePackageConfigHelpers)
@@ -99,6 +99,8 @@ endif()
 include(cmake/example_catalogue.cmake)
 
 install(FILES README.md DESTINATION ${readme_dir})
-install(FILES docs/writing-a-program.md DESTINATION ${docs})
+# The documents beside the README, as in the tree, so that its links hold.
+file(GLOB documents ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${documents} DESTINATION ${readme_dir}/docs)
 install(DIRECTORY examples/ DESTINATION ${examples_dir})
 install(FILES ${TALIX_EXAMPLE_CATALOGUE} DESTINATION ${examples_dir})

@@ -175,7 +175,7 @@ const std::string pool_golden =
     "      4    981  -          free            25         956  0 0 0 0\n"
     "sound\n";
 
-TEST(InspectPool, MemtesSaveFileOfTheBundledExampleIsSoundAndShownWhole) {
+TEST(InspectPool, BundledExampleSaveFileIsSoundAndShownWhole) {
     harness::Result m =
         harness::run({.program = MEMTES, .files = {{"TALIX.PAR", slurp(EXAMPLES "/TALIX.PAR")}}});
     ASSERT_EQ(m.status, 0) << m.err;
@@ -399,7 +399,7 @@ TEST(InspectCatalogue, APathGivenInTheUsersLetters) {
 
 // Copied onto a disk that keeps the case it was given: the catalogue and its
 // data files are the ones the programs open.
-TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
+TEST(InspectCatalogue, FilesInAnotherCaseAreThoseProgramsOpen) {
     Files lower;
     for (auto [name, bytes] : fixture::files(bundled_catalogue())) {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -806,7 +806,7 @@ TEST(InspectPages, ShowsTheLinesDemoShows) {
 // wins over it), on a UTF-8 and on a Latin-2 terminal, and without a code
 // page: then a byte above 127 is \xNN in text and JSON alike, never a letter.
 // JSON is read by the strict parser, so its strings are sound UTF-8.
-TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
+TEST(InspectLetters, FileBytesAreCodePageLettersOrNoLetters) {
     const Files page = {{"d.dat", " Dobro do\xE7li. \xAC\x86\r\n$$$\r\n"}};
     const Files drc = catalogue(2, {{"\xAC"
                                      "AS  %",
@@ -906,7 +906,7 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
     if (!latin2_known) GTEST_SKIP() << "the system's converter has no ISO-8859-2: the Latin-2 terminal's run";
 }
 
-TEST(InspectLetters, ACodePageTheSystemCannotConvertIsAUsageError) {
+TEST(InspectLetters, UnconvertibleCodePageIsAUsageError) {
     for (const auto& [args, env, err] :
          std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
              {{"pages", "--codepage", "853"}, "LC_ALL=C.UTF-8", "--codepage 853"},
@@ -964,7 +964,7 @@ TEST(InspectJson, TheShapeCheckerNamesWhereAReportDiffers) {
 
 // ---------------------------------------------------------------- command line
 
-TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
+TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesGive2) {
     struct Row {
         std::vector<std::string> args;
         std::string err;
@@ -990,15 +990,18 @@ TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
 
 TEST(InspectCommandLine, HelpOnEachSubcommand) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
-        {{"--help"}, "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"},
-        {{"pool", "--help"}, "usage: talix-inspect pool [--json] FILE\n"},
-        {{"catalogue", "--help"}, "usage: talix-inspect catalogue [--json] [FILE]\n"},
-        {{"pages", "--help"}, "usage: talix-inspect pages [--json] [FILE]\n"},
+        {{"--help"}, "usage: talix-inspect SUBCOMMAND [--json] [--codepage N] [FILE]\n"},
+        {{"pool", "--help"}, "usage: talix-inspect pool [--json] [--codepage N] FILE\n"},
+        {{"catalogue", "--help"}, "usage: talix-inspect catalogue [--json] [--codepage N] [FILE]\n"},
+        {{"pages", "--help"}, "usage: talix-inspect pages [--json] [--codepage N] [FILE]\n"},
     };
     for (const auto& [args, first_line] : rows) {
         harness::Result r = inspect(args, {});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(0, first_line.size()), first_line);
+        // Every line fits an 80-column terminal.
+        for (std::size_t from = 0, to; (to = r.out.find('\n', from)) != std::string::npos; from = to + 1)
+            EXPECT_LE(to - from, 80u) << r.out.substr(from, to - from);
     }
 }
 

@@ -276,7 +276,7 @@ std::vector<Row> spellings() {
     for (const Spelling& s : table) {
         const Outcome taken = {demo_shows(croatian_utf8, croatian_columns)};
         const Outcome refused = {"", refusal(s.shown.empty() ? s.value : s.shown), 1};
-        rows.push_back({.name = "setting_" + s.name,
+        rows.push_back({.name = s.name,
                         .program = DEMO,
                         .files = page_of(croatian_852),
                         .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
@@ -307,7 +307,7 @@ std::vector<Row> terminals() {
                         Outcome want) {
         std::vector<std::string> env = {std::move(locale)};
         if (set) env.push_back(cp852);
-        return Row{.name = "terminal_" + std::move(name),
+        return Row{.name = std::move(name),
                    .program = DEMO,
                    .files = page_of(croatian_852),
                    .env = std::move(env),
@@ -316,8 +316,7 @@ std::vector<Row> terminals() {
                    .own_locales = true,
                    .locales = std::move(made)};
     };
-    Row memtes =
-        terminal("ebcdic_locale_memtes_opens_nothing", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
+    Row memtes = terminal("ebcdic_memtes_opens_none", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
     memtes.program = MEMTES;
     memtes.files = memtes_files;
     memtes.input = "y\r\n";
@@ -329,13 +328,12 @@ std::vector<Row> terminals() {
         terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lang", "LANG=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
-        terminal("ebcdic_locale_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
-        terminal("ebcdic_locale_without_the_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false,
-                 croatian_raw),
+        terminal("ebcdic_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
+        terminal("ebcdic_without_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false, croatian_raw),
         // Big5: its converter loads no library beside it, whose loading memcheck misreads.
         terminal("big5_locale", "LC_ALL=x.BIG5", {"BIG5"}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
-        terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
+        terminal("option_in_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
         latin2,
         memtes,
@@ -372,7 +370,7 @@ std::vector<Row> converters() {
     };
     std::vector<Row> rows;
     for (const Page& p : pages)
-        rows.push_back({.name = std::string("redirected_converters_code_page_") + p.number,
+        rows.push_back({.name = std::string("cp_") + p.number,
                         .program = DEMO,
                         .files = page_of(std::string(" ") + p.byte),
                         .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
@@ -384,8 +382,7 @@ std::vector<Row> converters() {
 }
 
 std::vector<Row> rows() {
-    Row missing_data_file =
-        restore_row("restore_reports_a_name_in_the_terminals_set", {utf8_locale, cp852}, "MISS", 0);
+    Row missing_data_file = restore_row("restore_name_in_terminal_set", {utf8_locale, cp852}, "MISS", 0);
     missing_data_file.on_terminal = {question, report("F6416: OPEN(ČAS.DAT)", "file not found"), 1};
     missing_data_file.pipe_out = question;
     missing_data_file.windows = Outcome{question,
@@ -395,10 +392,10 @@ std::vector<Row> rows() {
                                         1};
     // clang-format off
     return {
-        {.name = "demo_shows_code_page_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale, cp852}, .on_terminal = {demo_shows(croatian_utf8, croatian_columns)},
          .windows = croatian_raw},
-        {.name = "demo_without_the_setting_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_unset_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale}, .on_terminal = croatian_raw},
         // The locale is not installed here: its name gives the set.
         {.name = "demo_on_a_latin2_terminal", .program = DEMO, .files = page_of(croatian_852),
@@ -418,65 +415,65 @@ std::vector<Row> rows() {
          .on_terminal = {demo_shows(" Dobro došli. Čćžšđ", 19)},
          .windows = Outcome{"", refusal("ISO646-YU"), 1}, .system_set = "ISO646-YU"},
 
-        typed_raw_on_windows(restore_row("restore_takes_a_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
-        typed_raw_on_windows(restore_row("restore_takes_five_letters_as_five_characters", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
+        typed_raw_on_windows(restore_row("restore_five_letters_as_five", {utf8_locale, cp852},
                                          "ŽUTČĆ", 3)),
         // The euro sign is not in code page 852: it becomes the substitute "?".
-        typed_raw_on_windows(restore_row("restore_substitutes_a_letter_the_code_page_lacks", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_code_page_lacks", {utf8_locale, cp852},
                                          "€BC", 4)),
-        restore_row("restore_without_the_setting_takes_the_utf8_bytes", {utf8_locale}, "ČAS", 0),
+        restore_row("restore_unset_takes_utf8_bytes", {utf8_locale}, "ČAS", 0),
         missing_data_file,
 
         // The catalogue names its data file in code page 852, the file system
         // in its own set: the name the user sees is the file.
-        data_file_row("restore_recounts_a_data_file_named_in_its_letters", {utf8_locale, cp852},
+        data_file_row("restore_data_file_in_letters", {utf8_locale, cp852},
                       {.on_disk = {"ČAS.DAT"}}),
-        data_file_row("restore_finds_its_letters_in_another_case", {utf8_locale, cp852}, {.on_disk = {"čas.dat"}}),
+        data_file_row("restore_letters_other_case", {utf8_locale, cp852}, {.on_disk = {"čas.dat"}}),
         // Unset, a name is its bytes on Linux, as before; on Windows they are
         // in the OEM code page (437 under wine), as the home system took them.
-        on_windows(data_file_row("restore_without_the_setting_takes_the_bytes", {utf8_locale},
+        on_windows(data_file_row("restore_unset_name_is_bytes", {utf8_locale},
                                  {.on_disk = {cas_852}}),
                    not_found_report(cas_852)),
-        on_windows(missing_row(data_file_row("restore_without_the_setting_on_windows_takes_the_oem_code_page",
+        on_windows(missing_row(data_file_row("restore_unset_windows_oem",
                                              {utf8_locale}, {.on_disk = {"¼AS.DAT"}}),
                                cas_852),
                    Outcome{dialogue("RE", Console::pipes), "", 0,
                            {{"TALIX.DRC", catalogue(missing_record)}}}),
         // A byte without a character in code page 1250, a letter that the
         // locale's set lacks: no file has the name, whatever the disk holds.
-        on_windows(missing_row(data_file_row("restore_a_byte_without_a_character_names_no_file",
+        on_windows(missing_row(data_file_row("restore_undefined_byte_no_file",
                                              {utf8_locale, "TALIX_CODEPAGE=1250"},
                                              {.dfname = "\x81" "AS.DAT",
                                               .on_disk = {"\x81" "AS.DAT", "?AS.DAT", "\uFFFDAS.DAT"}}),
                                "\uFFFDAS.DAT"),
                    not_found_report("\x81" "AS.DAT")),
         needing("ISO-8859-2",
-                on_windows(missing_row(data_file_row("restore_a_letter_the_locales_set_lacks_names_no_file",
+                on_windows(missing_row(data_file_row("restore_letter_locale_lacks",
                                                      {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
                                                      {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
                                        "?AS.DAT"),
                            not_found_report("\x80" "AS.DAT"))),
         // A blank name in the catalogue: the argument, typed in UTF-8, is
         // taken in the code page's letters.
-        data_file_row("restore_takes_an_argument_typed_in_utf8", {utf8_locale, cp852},
+        data_file_row("restore_argument_in_utf8", {utf8_locale, cp852},
                       {.dfname = "", .on_disk = {"čas.dat"}, .args = {"ČAS.DAT"}}),
-        on_windows(missing_row(data_file_row("restore_reports_an_argument_as_typed", {utf8_locale, cp852},
+        on_windows(missing_row(data_file_row("restore_argument_as_typed", {utf8_locale, cp852},
                                              {.dfname = "", .args = {"ŽAS.DAT"}}),
                                "ŽAS.DAT"),
                    not_found_report("\xA6" "AS.DAT")),
-        {.name = "memtes_writes_a_save_file_under_its_letters", .program = MEMTES, .files = memtes_files(),
+        {.name = "memtes_save_file_in_letters", .program = MEMTES, .files = memtes_files(),
          .env = {utf8_locale, cp852}, .on_terminal = {memtes_trace + "\r\n \r\n\r\n", "", 0,
                                                       {{"ŠIFRA.SAV", memtes_test::example_save_file()}}}},
         // Deleting the old save file would leave its name to its twin.
-        {.name = "memtes_refuses_to_delete_a_file_with_a_twin_in_a_national_letters_case", .program = MEMTES,
+        {.name = "memtes_twin_in_letters_case", .program = MEMTES,
          .files = memtes_files({{"ŠIFRA.SAV", "old"}, {"šifra.sav", "other"}}), .env = {utf8_locale, cp852},
          .input = "y\r\n", .on_terminal = {memtes_trace + memtes_question("ŠIFRA.SAV"),
                                             report("F6412: CLOSE(ŠIFRA.SAV)", several_in_case), 1},
          .windows = Outcome{memtes_trace + memtes_question(sifra_852), report("F6412: CLOSE(" + sifra_852 + ")",
                                                                               several_in_case), 1}},
-        {.name = "memtes_refuses_an_unknown_code_page_before_any_file", .program = MEMTES,
+        {.name = "memtes_unknown_code_page", .program = MEMTES,
          .files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}}, .env = {utf8_locale, "TALIX_CODEPAGE=853"}, .input = "y\r\n", .on_terminal = {"", refusal("853"), 1}},
-        {.name = "demo_refuses_a_set_of_several_bytes_a_character", .program = DEMO, .files = page_of(" a"),
+        {.name = "demo_refuses_multibyte_set", .program = DEMO, .files = page_of(" a"),
          .env = {utf8_locale, "TALIX_CODEPAGE=UTF-8"}, .on_terminal = {"", refusal("UTF-8"), 1}},
     };
     // clang-format on

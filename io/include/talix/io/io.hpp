@@ -282,6 +282,11 @@ struct About {
     std::string_view name;     // as installed: "talix-restore"
     std::string_view summary;  // what the program does, the files it reads and writes; lines ended by \n
     std::string_view manual;   // where the manual is: "man talix-restore"
+    // A program run from its build tree, its page not installed yet, names
+    // the page as built there: when `installed_page` (the page's file once
+    // installed) is not there, the manual is `built_manual`.
+    std::string_view installed_page = {};
+    std::string_view built_manual = {};
 };
 
 // Called first in main: keeps the command line (for blank file names),
