@@ -1,10 +1,17 @@
 #include "io/detail/console_edge.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
+#include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TALIX_VECTOR_PLAIN_RUNS 1
+#endif
 
 namespace talix::io::detail {
 
@@ -14,8 +21,11 @@ namespace {
 
 constexpr std::string_view utf8_replacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char single_replacement = '?';
-// Code-page bytes converted for one write.
-constexpr std::size_t piece = 8192;
+// Code-page bytes converted for one write: the console's whole buffer, so
+// that a code page costs no more writes than none.
+constexpr std::size_t whole = console_output_buffer;
+// Bytes tested at once for a run that passes as it is.
+constexpr std::size_t block = 16;
 
 struct FromCharacter {
     char32_t character;
@@ -27,6 +37,7 @@ struct Edge {
     TerminalSet terminal;
     char out[256][max_character_bytes];
     unsigned char out_length[256];
+    bool ascii_passes = false;      // every byte below 0x80 is the terminal's own
     unsigned char from_ascii[128];  // a UTF-8 terminal's characters below U+0080
     FromCharacter from_other[256];  // and the others, ordered by character
     int others = 0;
@@ -36,8 +47,9 @@ struct Edge {
     bool end_owed = false;  // the input ended inside a character: the next read gives its end
 };
 Edge edge;
-// Each byte's bytes are copied four at a time, whatever their number.
-char converted[piece * max_character_bytes + max_character_bytes];
+// Each byte's bytes are copied four at a time, whatever their number, and
+// a block's as a whole.
+char converted[whole * max_character_bytes + block];
 
 // Control bytes pass unchanged both ways: the line ends, Ctrl-Z and the
 // carriage control's form feed mean the same on both sides.
@@ -63,6 +75,47 @@ void make_output_table(const CodePage& page) {
         }
         edge.out_length[b] = static_cast<unsigned char>(n);
     }
+    // Not so where the page or the terminal moves a sign of ASCII's, as the
+    // 7-bit national sets do.
+    edge.ascii_passes = true;
+    for (int b = 0; b < 0x80; ++b)
+        edge.ascii_passes =
+            edge.ascii_passes && edge.out_length[b] == 1 && edge.out[b][0] == static_cast<char>(b);
+}
+
+// Appends the terminal's bytes of bytes[0, n) at `to`: how many.
+std::size_t look_up(const char* bytes, std::size_t n, char* to) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        std::memcpy(to + length, edge.out[b], max_character_bytes);
+        length += edge.out_length[b];
+    }
+    return length;
+}
+
+// The same, where every byte below 0x80 passes as it is: a block of those
+// is copied whole, and the table is looked up from a block's first byte
+// above 0x7F to its end (letters come close together).
+std::size_t convert_output(const char* bytes, std::size_t n, char* to) {
+    std::size_t i = 0, length = 0;
+#if defined(TALIX_VECTOR_PLAIN_RUNS)
+    if (edge.ascii_passes) {
+        for (; i + block <= n; i += block) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + length), v);
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (high == 0) {
+                length += block;
+                continue;
+            }
+            const auto plain = static_cast<std::size_t>(std::countr_zero(high));
+            length += plain;
+            length += look_up(bytes + i + plain, block - plain, to + length);
+        }
+    }
+#endif
+    return length + look_up(bytes + i, n - i, to + length);
 }
 
 // Where a character stands in the code page; the lowest byte when several hold it.
@@ -144,12 +197,7 @@ bool console_edge_on() { return edge.on; }
 void reset_console_edge() { edge = Edge{}; }
 
 long write_converted(int fd, const char* bytes, std::size_t n) {
-    std::size_t take = std::min(n, piece), length = 0;
-    for (std::size_t i = 0; i < take; ++i) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        std::memcpy(converted + length, edge.out[b], max_character_bytes);
-        length += edge.out_length[b];
-    }
+    const std::size_t take = std::min(n, whole), length = convert_output(bytes, take, converted);
     for (std::size_t done = 0; done < length;) {
         long w = os.write(fd, converted + done, length - done);
         if (w <= 0) return w;

@@ -228,6 +228,63 @@ std::string repeated(std::string_view s, int n) {
     return r;
 }
 
+// Plain bytes pass in blocks of 16, letters by the table: runs and letters
+// on each side of a block's edge, dense letters, and a page that moves
+// ASCII's signs, whose plain blocks must be converted too.
+TEST_F(ConsoleEdge, PlainRunsAndLettersAcrossBlocks) {
+    const std::string a15(15, 'a'), a16(16, 'a'), b15(15, 'b'), b16(16, 'b');
+    struct Case {
+        const char* page;
+        std::string record, out;
+        bool posix_only = false;
+    } const cases[] = {
+        {"852", " " + a16 + b16, a16 + b16},
+        {"852", " " + a16 + "\xAC" + b15, a16 + "\xC4\x8C" + b15},
+        {"852", " " + a15 + "\xAC" + b16, a15 + "\xC4\x8C" + b16},
+        {"852", " " + a16 + b16 + "\xAC", a16 + b16 + "\xC4\x8C"},
+        {"852", " " + repeated("\x9F\xE7\xA7", 11), repeated("\xC4\x8D\xC5\xA1\xC5\xBE", 11)},  // čšž
+        {"852", " " + a15 + "\x7F\x01" + b15 + "\xE7", a15 + "\x7F\x01" + b15 + "\xC5\xA1"},
+        {"ISO646-YU", " " + std::string(20, '^'), repeated("\xC4\x8C", 20), true},  // Č
+    };
+    for (const Case& c : cases) {
+        if (c.posix_only && on_windows) continue;
+        start_with_code_page(c.page, "UTF-8");
+        io::write(io::console_out, line, c.record);
+        EXPECT_EQ(visible(end()), visible(c.out + "\r\n")) << c.page << " " << visible(c.record);
+    }
+}
+
+io::platform::Calls counted_calls;
+std::vector<std::string> output_writes;
+long recorded_write(int fd, const void* buf, std::size_t n) {
+    long w = counted_calls.write(fd, buf, n);
+    if (fd == io::platform::standard_output && w > 0)
+        output_writes.emplace_back(static_cast<const char*>(buf), static_cast<std::size_t>(w));
+    return w;
+}
+
+// Redirected output goes out a whole buffer a write, as with no code page:
+// the full buffer, whose last byte is a letter, then the rest at the end.
+TEST_F(ConsoleEdge, AWholeBufferIsOneWrite) {
+    start_with_code_page("852", "UTF-8");
+    counted_calls = io::platform::os;
+    io::platform::os.write = recorded_write;
+    output_writes.clear();
+    // 124 bytes, then 1985 records of a line end and 130 bytes: 262144.
+    std::string first_write;
+    for (int r = 0; r < 1986; ++r) {
+        const std::size_t kept = r == 0 ? 124 : 130;
+        io::write(io::console_out, line, " " + std::string(kept - 1, 'a') + "\xAC");
+        first_write += (r == 0 ? "" : "\r\n") + std::string(kept - 1, 'a') + "\xC4\x8C";
+    }
+    io::write(io::console_out, line, " z");
+    end();
+    ASSERT_EQ(output_writes.size(), 2u);
+    EXPECT_EQ(output_writes[0].size(), 262144u + 1986u);
+    EXPECT_TRUE(output_writes[0] == first_write);
+    EXPECT_EQ(visible(output_writes[1]), visible("\r\nz\r\n"));
+}
+
 // The test console's reads, one byte each: every character is split.
 io::platform::Calls whole_reads;
 long one_byte_read(int fd, void* buf, std::size_t n) { return whole_reads.read(fd, buf, n < 1 ? n : 1); }
