@@ -24,7 +24,7 @@ constexpr char single_replacement = '?';
 // Code-page bytes converted for one write: the console's whole buffer, so
 // that a code page costs no more writes than none.
 constexpr std::size_t whole = console_output_buffer;
-// Bytes tested at once for a run that passes as it is.
+// The bytes tested at once for a letter (a byte above 0x7F).
 constexpr std::size_t block = 16;
 
 struct FromCharacter {
@@ -83,7 +83,7 @@ void make_output_table(const CodePage& page) {
             edge.ascii_passes && edge.out_length[b] == 1 && edge.out[b][0] == static_cast<char>(b);
 }
 
-// Appends the terminal's bytes of bytes[0, n) at `to`: how many.
+// The terminal's bytes of bytes[0, n) at `to`, by the table: how many.
 std::size_t look_up(const char* bytes, std::size_t n, char* to) {
     std::size_t length = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -94,24 +94,70 @@ std::size_t look_up(const char* bytes, std::size_t n, char* to) {
     return length;
 }
 
-// The same, where every byte below 0x80 passes as it is: a block of those
-// is copied whole, and the table is looked up from a block's first byte
-// above 0x7F to its end (letters come close together).
+#if defined(TALIX_VECTOR_PLAIN_RUNS)
+// At most this many letters in a block, the plain bytes between them are
+// copied; more, and each byte is looked up.
+constexpr int sparse_letters = 4;
+// Plain blocks are tested this many at once, as most are.
+constexpr std::size_t blocks_at_once = 4;
+
+__m128i block_at(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+void store_block(char* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); }
+
+// Copies the blocks at `bytes` when none holds a letter.
+bool copied_plain_blocks(const char* bytes, char* to) {
+    __m128i v[blocks_at_once], any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < blocks_at_once; ++k)
+        any = _mm_or_si128(any, v[k] = block_at(bytes + k * block));
+    if (_mm_movemask_epi8(any) != 0) return false;
+    for (std::size_t k = 0; k < blocks_at_once; ++k) store_block(to + k * block, v[k]);
+    return true;
+}
+
+// A block with a few letters (the bits of `high`): the bytes before each
+// letter are stored as a block, whose bytes beyond them the next store
+// overwrites, and the letter is looked up. Reads up to a block beyond it.
+std::size_t convert_sparse_block(const char* bytes, unsigned high, char* to) {
+    std::size_t at = 0, length = 0;
+    for (; high != 0; high &= high - 1) {
+        const auto letter = static_cast<std::size_t>(std::countr_zero(high));
+        store_block(to + length, block_at(bytes + at));
+        length += letter - at;
+        length += look_up(bytes + letter, 1, to + length);
+        at = letter + 1;
+    }
+    store_block(to + length, block_at(bytes + at));
+    return length + block - at;
+}
+
+std::size_t convert_block(const char* bytes, char* to) {
+    const __m128i v = block_at(bytes);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high == 0) {
+        store_block(to, v);
+        return block;
+    }
+    if (std::popcount(high) <= sparse_letters) return convert_sparse_block(bytes, high, to);
+    return look_up(bytes, block, to);
+}
+#endif
+
+// The terminal's bytes of bytes[0, n) at `to`: how many. Where every byte
+// below 0x80 passes as it is, blocks of those are copied whole.
 std::size_t convert_output(const char* bytes, std::size_t n, char* to) {
     std::size_t i = 0, length = 0;
 #if defined(TALIX_VECTOR_PLAIN_RUNS)
     if (edge.ascii_passes) {
-        for (; i + block <= n; i += block) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + length), v);
-            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-            if (high == 0) {
-                length += block;
-                continue;
+        // A block of a few letters is read a block beyond.
+        constexpr std::size_t many = blocks_at_once * block;
+        while (i + 2 * block <= n) {
+            if (i + many <= n && copied_plain_blocks(bytes + i, to + length)) {
+                i += many;
+                length += many;
+            } else {
+                length += convert_block(bytes + i, to + length);
+                i += block;
             }
-            const auto plain = static_cast<std::size_t>(std::countr_zero(high));
-            length += plain;
-            length += look_up(bytes + i + plain, block - plain, to + length);
         }
     }
 #endif

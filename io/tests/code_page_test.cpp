@@ -228,29 +228,35 @@ std::string repeated(std::string_view s, int n) {
     return r;
 }
 
-// Plain bytes pass in blocks of 16, letters by the table: runs and letters
-// on each side of a block's edge, dense letters, and a page that moves
-// ASCII's signs, whose plain blocks must be converted too.
+// Plain bytes pass in blocks of 16, four blocks tested at once, a block of
+// a few letters has its plain bytes copied between them, one of more is
+// looked up byte by byte: runs and letters on each side of those edges, and
+// a page that moves ASCII's signs, whose plain blocks must be converted too.
 TEST_F(ConsoleEdge, PlainRunsAndLettersAcrossBlocks) {
-    const std::string a15(15, 'a'), a16(16, 'a'), b15(15, 'b'), b16(16, 'b');
+    auto a = [](std::size_t n) { return std::string(n, 'a'); };
+    const std::string b32(32, 'b'), c = "\xAC", c_utf8 = "\xC4\x8C";  // Č
     struct Case {
         const char* page;
         std::string record, out;
         bool posix_only = false;
     } const cases[] = {
-        {"852", " " + a16 + b16, a16 + b16},
-        {"852", " " + a16 + "\xAC" + b15, a16 + "\xC4\x8C" + b15},
-        {"852", " " + a15 + "\xAC" + b16, a15 + "\xC4\x8C" + b16},
-        {"852", " " + a16 + b16 + "\xAC", a16 + b16 + "\xC4\x8C"},
-        {"852", " " + repeated("\x9F\xE7\xA7", 11), repeated("\xC4\x8D\xC5\xA1\xC5\xBE", 11)},  // čšž
-        {"852", " " + a15 + "\x7F\x01" + b15 + "\xE7", a15 + "\x7F\x01" + b15 + "\xC5\xA1"},
-        {"ISO646-YU", " " + std::string(20, '^'), repeated("\xC4\x8C", 20), true},  // Č
+        {"852", " " + a(64) + b32, a(64) + b32},
+        {"852", " " + a(16) + c + b32, a(16) + c_utf8 + b32},
+        {"852", " " + a(15) + c + b32, a(15) + c_utf8 + b32},
+        {"852", " " + a(63) + c + b32, a(63) + c_utf8 + b32},
+        {"852", " " + a(64) + c + b32, a(64) + c_utf8 + b32},
+        {"852", " " + repeated("a" + c, 4) + a(8) + b32, repeated("a" + c_utf8, 4) + a(8) + b32},
+        {"852", " " + repeated("a" + c, 5) + a(6) + b32, repeated("a" + c_utf8, 5) + a(6) + b32},
+        {"852", " " + repeated("\x9F\xE7\xA7", 33), repeated("\xC4\x8D\xC5\xA1\xC5\xBE", 33)},  // čšž
+        {"852", " " + a(15) + "\x7F\x01" + a(15) + "\xE7" + b32,
+         a(15) + "\x7F\x01" + a(15) + "\xC5\xA1" + b32},
+        {"ISO646-YU", " " + std::string(80, '^'), repeated(c_utf8, 80), true},
     };
-    for (const Case& c : cases) {
-        if (c.posix_only && on_windows) continue;
-        start_with_code_page(c.page, "UTF-8");
-        io::write(io::console_out, line, c.record);
-        EXPECT_EQ(visible(end()), visible(c.out + "\r\n")) << c.page << " " << visible(c.record);
+    for (const Case& k : cases) {
+        if (k.posix_only && on_windows) continue;
+        start_with_code_page(k.page, "UTF-8");
+        io::write(io::console_out, line, k.record);
+        EXPECT_EQ(visible(end()), visible(k.out + "\r\n")) << k.page << " " << visible(k.record);
     }
 }
 
