@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the layer (its library,
 # headers, CMake package talix::io and pkg-config module); with the
 # programs, the programs under their installed names, their manual pages,
-# the README, the guide and the examples with a ready-made catalogue.
+# the README and the documents, and the examples with a ready-made catalogue.
 # On Windows the install is the release archive's contents, a folder of its
 # own: the same, the documents at its top and the manual pages as text.
 include(CMakePackageConfigHelpers)
@@ -22,7 +22,7 @@ file(RELATIVE_PATH TALIX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /r
 string(REGEX REPLACE "/$" "" TALIX_PC_TO_PREFIX "${TALIX_PC_TO_PREFIX}")
 set(TALIX_PC_SYSTEM_LIBS "")
 if(WIN32)
-  set(TALIX_PC_SYSTEM_LIBS " -lbcrypt")
+  set(TALIX_PC_SYSTEM_LIBS " -lbcrypt -lshell32")
 endif()
 configure_file(cmake/talix-io.pc.in talix-io.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/talix-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -99,6 +99,8 @@ endif()
 include(cmake/example_catalogue.cmake)
 
 install(FILES README.md DESTINATION ${readme_dir})
-install(FILES docs/writing-a-program.md DESTINATION ${docs})
+# The documents beside the README, as in the tree, so that its links hold.
+file(GLOB documents ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${documents} DESTINATION ${readme_dir}/docs)
 install(DIRECTORY examples/ DESTINATION ${examples_dir})
 install(FILES ${TALIX_EXAMPLE_CATALOGUE} DESTINATION ${examples_dir})

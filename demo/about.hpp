@@ -16,6 +16,8 @@ inline constexpr talix::io::About about{
         "Reads d.dat in the current folder. Writes no file.\n"
         "Other arguments are ignored.\n",
     .manual = installed::demo.manual,
+    .installed_page = installed::demo.installed_page,
+    .built_manual = installed::demo.built_manual,
 };
 
 }  // namespace demo

@@ -11,11 +11,11 @@ namespace {
 
 constexpr std::string_view default_pages = "d.dat";
 
-constexpr std::string_view version_line = "talix-inspect " TALIX_IO_VERSION "\n";
+constexpr std::string_view version_line = "talix-inspect (TALIX) " TALIX_IO_VERSION "\n";
 
 constexpr std::string_view program_help =
-    "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"
-    "       talix-inspect --version\n"
+    "usage: talix-inspect SUBCOMMAND [--json] [--codepage N] [FILE]\n"
+    "       talix-inspect --help | --version\n"
     "Looks inside the data files of the TALIX programs without changing them.\n"
     "\n"
     "subcommands:\n"
@@ -25,17 +25,18 @@ constexpr std::string_view program_help =
     "\n"
     "options:\n"
     "  --json               the report as one JSON object\n"
-    "  --codepage N         the files' letters in code page N (437, 850, 852, 855, 857,\n"
-    "                       866, 1250, 1251, 1252, or a set the system names); the\n"
-    "                       default is TALIX_CODEPAGE. Without one, a byte above 127\n"
-    "                       is shown as \\xNN, never as a letter\n"
+    "  --codepage N         the files' letters in code page N (437, 850, 852, 855,\n"
+    "                       857, 866, 1250, 1251, 1252, or a set the system names);\n"
+    "                       the default is TALIX_CODEPAGE. Without one, a byte\n"
+    "                       above 127 is shown as \\xNN, never as a letter\n"
     "  --help, -h           this help, or a subcommand's: talix-inspect pool --help\n"
     "  --version            the program's name and version\n"
     "\n"
-    "exit status: 0 the file is sound, 1 findings, 2 a usage error or a file that cannot be read\n";
+    "exit status: 0 the file is sound, 1 findings, 2 a usage error or a file that\n"
+    "cannot be read\n";
 
 constexpr std::string_view pool_help =
-    "usage: talix-inspect pool [--json] FILE\n"
+    "usage: talix-inspect pool [--json] [--codepage N] FILE\n"
     "Shows the header fields and the directory of a pool save file, and checks the\n"
     "layout: the header against the file's size, the directory inside the pool, the\n"
     "blocks inside the pool and not overlapping, the free space accounted for, and\n"
@@ -43,14 +44,14 @@ constexpr std::string_view pool_help =
     "word number where it shows.\n";
 
 constexpr std::string_view catalogue_help =
-    "usage: talix-inspect catalogue [--json] [FILE]\n"
+    "usage: talix-inspect catalogue [--json] [--codepage N] [FILE]\n"
     "Shows every entry of a catalogue (default TALIX.DRC) with the count a recount\n"
     "would give now, read from the data files beside the catalogue, and finds every\n"
     "fault that would make restore end early, never find an entry, or change a\n"
     "count. Each finding gives the catalogue record number where it shows.\n";
 
 constexpr std::string_view pages_help =
-    "usage: talix-inspect pages [--json] [FILE]\n"
+    "usage: talix-inspect pages [--json] [--codepage N] [FILE]\n"
     "Shows the lines of a page file (default d.dat) as demo takes them: plain,\n"
     "pause with its marker position N, end. Finds text behind the end line, lines\n"
     "cut at 80 columns, markers that make no pause and a missing end line. Each\n"

@@ -173,7 +173,7 @@ bool scan_catalogue(const std::string& path, CatalogueScan& scan, std::string& e
     Scanning c;
     scan = CatalogueScan{};
     scan.path = path;
-    if (!open_named(path, {}, c.file, error)) return false;
+    if (!open_given(path, c.file, error)) return false;
     const std::size_t slash = c.file.path.rfind('/');
     if (slash != std::string::npos) c.dir = c.file.path.substr(0, slash == 0 ? 1 : slash);
 

@@ -2,6 +2,8 @@
 // catalogue with its data files, a page file) and reports what the programs
 // would make of them, without changing a byte.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "inspect/arguments.hpp"
 #include "inspect/catalogue_report.hpp"
@@ -32,8 +34,9 @@ int report(const inspect::Arguments& a) {
     return usage_error;
 }
 
-// The files' letters: the code page given, or TALIX_CODEPAGE's; false, with
-// the reason on standard error, for one the system cannot convert.
+// The files' letters, their names' too: the code page given, or
+// TALIX_CODEPAGE's; false, with the reason on standard error, for one the
+// system cannot convert.
 bool take_letters(const inspect::Arguments& a) {
     const std::string_view name = a.code_page_given ? std::string_view(a.code_page) : io::code_page_setting();
     io::TerminalSet terminal;
@@ -41,7 +44,7 @@ bool take_letters(const inspect::Arguments& a) {
     const bool terminal_known = io::find_terminal_set(terminal, terminal_name);
     if (name.empty()) {
         inspect::show_letters(nullptr, terminal_known ? terminal : io::TerminalSet{});
-        return true;
+        return io::name_files_in(nullptr);
     }
     static io::CodePage page;
     if (!io::find_code_page(name, page)) {
@@ -55,7 +58,8 @@ bool take_letters(const inspect::Arguments& a) {
         return false;
     }
     inspect::show_letters(&page, terminal);
-    return true;
+    // The catalogue's names of its data files are in the code page too.
+    return io::name_files_in(&page);
 }
 
 // A report that did not reach standard output is no report. The stream keeps
@@ -73,9 +77,15 @@ int checked_output(int status) {
 int main(int argc, char** argv) {
     // The reports end their lines with LF on every system.
     io::binary_standard_streams();
+    // The paths given are the file system's, whatever the C runtime made of them.
+    std::vector<std::string> given(argv, argv + argc);
+    for (int i = 0; i < argc; ++i) given[static_cast<std::size_t>(i)] = io::system_argument(argv, i);
+    std::vector<char*> words;
+    for (std::string& g : given) words.push_back(g.data());
+    words.push_back(nullptr);
     inspect::Arguments args;
     std::string error;
-    if (!inspect::parse_arguments(argc, argv, args, error)) {
+    if (!inspect::parse_arguments(argc, words.data(), args, error)) {
         std::cerr << "talix-inspect: " << error << "\nTry 'talix-inspect --help'.\n";
         return usage_error;
     }

@@ -203,7 +203,7 @@ void write_summary(Pages& p) {
 int report_pages(const std::string& path, Format f, std::ostream& out, std::ostream& err) {
     ReadOnlyFile file;
     std::string error;
-    if (!open_named(path, {}, file, error)) {
+    if (!open_given(path, file, error)) {
         err << "talix-inspect: cannot read " << path << ": " << error << '\n';
         return 2;
     }

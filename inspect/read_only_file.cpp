@@ -38,16 +38,28 @@ bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& er
     return true;
 }
 
+namespace {
+
+bool open_found(const io::FileOnDisk& found, ReadOnlyFile& file, std::string& error) {
+    if (found.lookup == io::Lookup::found || found.lookup == io::Lookup::absent)
+        return open_read_only(std::string(found.path), file, error);
+    file = ReadOnlyFile{};
+    file.missing = found.lookup == io::Lookup::unspellable;
+    file.name_refused = !file.missing;
+    error = found.why;
+    return false;
+}
+
+}  // namespace
+
 bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile& file, std::string& error) {
     char path[path_capacity];
-    io::FileOnDisk found = io::find_file(name, path, directory);
-    if (found.lookup == io::Lookup::ambiguous || found.lookup == io::Lookup::refused) {
-        file = ReadOnlyFile{};
-        file.name_refused = true;
-        error = found.why;
-        return false;
-    }
-    return open_read_only(std::string(found.path), file, error);
+    return open_found(io::find_file(name, path, directory), file, error);
+}
+
+bool open_given(std::string_view path, ReadOnlyFile& file, std::string& error) {
+    char found[path_capacity];
+    return open_found(io::find_system_file(path, found), file, error);
 }
 
 void close_file(ReadOnlyFile& file) {

@@ -25,10 +25,14 @@ bool open_read_only(const std::string& path, ReadOnlyFile& file, std::string& er
 void close_file(ReadOnlyFile& file);
 
 // The file that a program given `name` would open, found by the layer's own
-// rule (io::find_file), opened as above. `directory` is put before a
-// relative name. A name that means no single file fails with the layer's
-// reason.
+// rule (io::find_file), opened as above. `name` is in the catalogue's code
+// page (a data file's name), `directory` the file system's spelling, put
+// before a relative name. A name that means no single file fails with the
+// layer's reason; one that no file can have is missing.
 bool open_named(std::string_view name, std::string_view directory, ReadOnlyFile& file, std::string& error);
+// The same for a path given on the command line, in the file system's
+// spelling already (io::find_system_file).
+bool open_given(std::string_view path, ReadOnlyFile& file, std::string& error);
 
 // Up to `n` bytes from byte `offset` on; fewer only at the end of the file.
 // -1 on a read error.

@@ -17,6 +17,8 @@ inline constexpr talix::io::About about{
         "(POOL.SAV in the bundled example) in the folder it gives.\n"
         "Other arguments only name a file whose name is blank in TALIX.PAR.\n",
     .manual = installed::memtes.manual,
+    .installed_page = installed::memtes.installed_page,
+    .built_manual = installed::memtes.built_manual,
 };
 
 }  // namespace memtes

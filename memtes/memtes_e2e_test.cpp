@@ -178,7 +178,7 @@ std::vector<Row> rows() {
         // dpath ends in column 30, so the save file's name is "SAVE\POOL.SAV": a
         // file of that very name, and POOL.SAV in save/. The old file in the
         // current directory asks the question.
-        {.name = "answer_y_literal_name_and_directory",
+        {.name = "answer_y_literal_name_and_dir",
          .files = {{"TALIX.PAR", par_with_dpath(std::string(25, ' ') + "SAVE\\")}, {"POOL.SAV", old_save},
                    {"SAVE\\POOL.SAV", other_save}, {"save/", ""}, {"save/POOL.SAV", third_save}},
          .input = "y\r\n", .out = right_dpath_trace + question,
@@ -190,7 +190,7 @@ std::vector<Row> rows() {
          .out = saved_trace + stop_on_open_line, .after = {{"save/", ""}, {"save/POOL.SAV", example_save_file()}}},
         // The existence test looks for the bare name, in any case; the old
         // file is not in save/, so none is deleted there.
-        {.name = "dpath_and_an_old_file_of_the_bare_name",
+        {.name = "dpath_old_file_of_bare_name",
          .files = {{"TALIX.PAR", par_with_dpath("SAVE\\")}, {"pool.sav", old_save}, {"save/", ""}},
          .input = "y\r\n", .out = saved_trace + question + stop_after_answer_terminal,
          .pipe_out = saved_trace + question + stop_after_answer_pipes,
@@ -207,9 +207,9 @@ std::vector<Row> rows() {
         // A last line 9 longer than a record holds (65530 bytes), whose "Y"
         // lies beyond the cut: the NUL or Ctrl-Z bytes before it are data, so
         // the integer fields hold invalid characters, as in a short line.
-        par_error("nul_fields_in_a_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
+        par_error("nul_fields_long_last_line_9", par_ending_in(lead_of_9 + std::string(70000, '\0') + "Y"),
                   bad_character),
-        par_error("ctrl_z_fields_in_a_long_last_line_9",
+        par_error("ctrl_z_fields_long_last_line_9",
                   par_ending_in(lead_of_9 + std::string(65530 - lead_of_9.size(), '\x1a') + "Y"), bad_character),
         par_error("long_last_line_9_of_nul_bytes", par_ending_in(std::string(65530, '\0') + "Y"), bad_character),
         // The line ends after nrec: nword reads as 0.
@@ -231,7 +231,7 @@ std::vector<Row> rows() {
         // bytes typed hands them over, a second one ends the input) as
         // through a pipe. The bytes become one substitute, and the line ends
         // there: what is typed afterwards is not part of the name.
-        {.name = "input_ends_inside_a_character_at_the_file_name_question",
+        {.name = "ends_in_a_char_at_name_question",
          .files = {{"TALIX.PAR", par(" ABCDEF                DAT  20    10   100")}},
          .input = "AB\xC4\x04\x04ZZ\r\n", .pipe_input = "AB\xC4", .env = {"LC_ALL=C.UTF-8", "TALIX_CODEPAGE=852"},
          .out = trace + "\r\n" + file_name_question + stop_after_answer_terminal,
@@ -239,10 +239,10 @@ std::vector<Row> rows() {
         // The same delete with no descriptor to spare once the old file is
         // open: the folder is read after that file's descriptor is closed,
         // whatever its parent left open, so the delete is refused as above.
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_4", 4, 0),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_5_one_inherited", 5, 1),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_6_two_inherited", 6, 2),
-        twins_with_descriptors("answer_y_old_files_in_two_cases_limit_16_twelve_inherited", 16, 12),
+        twins_with_descriptors("two_cases_limit_4", 4, 0),
+        twins_with_descriptors("two_cases_limit_5_1_inherited", 5, 1),
+        twins_with_descriptors("two_cases_limit_6_2_inherited", 6, 2),
+        twins_with_descriptors("two_cases_limit_16_12_inherited", 16, 12),
         // The existence test looks for the whole name, the save goes to the
         // name up to its first blank.
         {.name = "sname_with_inner_blank",

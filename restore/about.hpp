@@ -18,6 +18,8 @@ inline constexpr talix::io::About about{
         "the counts into TALIX.DRC, in place.\n"
         "Other arguments only name a data file whose name is blank in TALIX.DRC.\n",
     .manual = installed::restore.manual,
+    .installed_page = installed::restore.installed_page,
+    .built_manual = installed::restore.built_manual,
 };
 
 }  // namespace restore

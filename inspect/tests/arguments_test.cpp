@@ -18,7 +18,7 @@ TEST(InspectOptions, VersionIsTheProgramAndThePackagesVersion) {
          {std::vector<std::string>{"--version"}, {"pool", "--version"}, {"--json", "--version", "-h"}}) {
         const harness::Result r = inspect(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "talix-inspect " TALIX_IO_VERSION "\n");
+        EXPECT_EQ(r.out, "talix-inspect (TALIX) " TALIX_IO_VERSION "\n");
         EXPECT_EQ(r.err, "");
     }
 }

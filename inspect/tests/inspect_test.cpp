@@ -175,7 +175,7 @@ const std::string pool_golden =
     "      4    981  -          free            25         956  0 0 0 0\n"
     "sound\n";
 
-TEST(InspectPool, MemtesSaveFileOfTheBundledExampleIsSoundAndShownWhole) {
+TEST(InspectPool, BundledExampleSaveFileIsSoundAndShownWhole) {
     harness::Result m =
         harness::run({.program = MEMTES, .files = {{"TALIX.PAR", slurp(EXAMPLES "/TALIX.PAR")}}});
     ASSERT_EQ(m.status, 0) << m.err;
@@ -380,9 +380,26 @@ TEST(InspectCatalogue, TheBundledExampleShowsItsStaleCounts) {
               "3 findings\n");
 }
 
+// A catalogue in a folder whose name has a letter beyond ASCII, given on the
+// command line of a UTF-8 terminal: the folder the user named (on Windows
+// its wide command line, whose letters the C runtime's arguments lose).
+TEST(InspectCatalogue, APathGivenInTheUsersLetters) {
+    Files in_folder = {{"Čas/", ""}};
+    for (const auto& [name, bytes] : fixture::files(bundled_catalogue()))
+        in_folder.emplace_back("Čas/" + name, bytes);
+    harness::Result r = harness::run({.program = PROGRAM,
+                                      .args = {"catalogue", "Čas/TALIX.DRC"},
+                                      .files = in_folder,
+                                      .env = {"LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string expected = inspect({"catalogue"}, fixture::files(bundled_catalogue())).out;
+    expected.replace(expected.find("TALIX.DRC"), 9, "Čas/TALIX.DRC");
+    EXPECT_EQ(r.out, expected);
+}
+
 // Copied onto a disk that keeps the case it was given: the catalogue and its
 // data files are the ones the programs open.
-TEST(InspectCatalogue, FilesInAnotherCaseAreTheOnesTheProgramsOpen) {
+TEST(InspectCatalogue, FilesInAnotherCaseAreThoseProgramsOpen) {
     Files lower;
     for (auto [name, bytes] : fixture::files(bundled_catalogue())) {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -789,7 +806,7 @@ TEST(InspectPages, ShowsTheLinesDemoShows) {
 // wins over it), on a UTF-8 and on a Latin-2 terminal, and without a code
 // page: then a byte above 127 is \xNN in text and JSON alike, never a letter.
 // JSON is read by the strict parser, so its strings are sound UTF-8.
-TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
+TEST(InspectLetters, FileBytesAreCodePageLettersOrNoLetters) {
     const Files page = {{"d.dat", " Dobro do\xE7li. \xAC\x86\r\n$$$\r\n"}};
     const Files drc = catalogue(2, {{"\xAC"
                                      "AS  %",
@@ -798,6 +815,9 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
                                      "\xAC"
                                      "AS.DAT",
                                      0, 1, 3, 0}});
+    // The data file as the file system spells its name, in UTF-8.
+    Files drc_and_data = drc;
+    drc_and_data.emplace_back("ČAS.DAT", abc_dat.second);
     const std::string utf8 = "LC_ALL=C.UTF-8", cp852 = "TALIX_CODEPAGE=852";
     const std::string latin2 = "LANG=hr_HR.ISO-8859-2";  // not installed here: its name gives the set
     const std::string missing_852 =
@@ -854,6 +874,13 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
          {{"/entries/0/lfname", "ČAS  %"},
           {"/entries/1/dfname", "ČAS.DAT         "},
           {"/findings/0/message", missing_852}}},
+        // The code page's name of the data file is the file the system shows.
+        {"catalogue with the setting finds its data file",
+         {"catalogue"},
+         drc_and_data,
+         {utf8, cp852},
+         "       3  \"MISS %\"  \"ČAS.DAT\"           1-1               3       0        1  yes",
+         {}},
     };
     for (const Run& r : runs) {
         if (!harness::files_apart(r.files) || (r.from_locale && harness::windows_programs())) continue;
@@ -876,7 +903,7 @@ TEST(InspectLetters, FileBytesAreTheCodePagesLettersOrNoLetters) {
     }
 }
 
-TEST(InspectLetters, ACodePageTheSystemCannotConvertIsAUsageError) {
+TEST(InspectLetters, UnconvertibleCodePageIsAUsageError) {
     for (const auto& [args, env, err] :
          std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
              {{"pages", "--codepage", "853"}, "LC_ALL=C.UTF-8", "--codepage 853"},
@@ -934,7 +961,7 @@ TEST(InspectJson, TheShapeCheckerNamesWhereAReportDiffers) {
 
 // ---------------------------------------------------------------- command line
 
-TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
+TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesGive2) {
     struct Row {
         std::vector<std::string> args;
         std::string err;
@@ -960,15 +987,18 @@ TEST(InspectCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
 
 TEST(InspectCommandLine, HelpOnEachSubcommand) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
-        {{"--help"}, "usage: talix-inspect SUBCOMMAND [--json] [FILE]\n"},
-        {{"pool", "--help"}, "usage: talix-inspect pool [--json] FILE\n"},
-        {{"catalogue", "--help"}, "usage: talix-inspect catalogue [--json] [FILE]\n"},
-        {{"pages", "--help"}, "usage: talix-inspect pages [--json] [FILE]\n"},
+        {{"--help"}, "usage: talix-inspect SUBCOMMAND [--json] [--codepage N] [FILE]\n"},
+        {{"pool", "--help"}, "usage: talix-inspect pool [--json] [--codepage N] FILE\n"},
+        {{"catalogue", "--help"}, "usage: talix-inspect catalogue [--json] [--codepage N] [FILE]\n"},
+        {{"pages", "--help"}, "usage: talix-inspect pages [--json] [--codepage N] [FILE]\n"},
     };
     for (const auto& [args, first_line] : rows) {
         harness::Result r = inspect(args, {});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(0, first_line.size()), first_line);
+        // Every line fits an 80-column terminal.
+        for (std::size_t from = 0, to; (to = r.out.find('\n', from)) != std::string::npos; from = to + 1)
+            EXPECT_LE(to - from, 80u) << r.out.substr(from, to - from);
     }
 }
 

@@ -39,10 +39,24 @@ Asked asked(int argc, char** argv, const About& about) {
     return Asked::nothing;
 }
 
+namespace {
+
+// The installed page, or, while it is not there, the page the build made.
+std::string_view manual_of(const About& about) {
+    if (about.installed_page.empty() || about.built_manual.empty()) return about.manual;
+    char path[1024];
+    if (about.installed_page.size() >= sizeof path) return about.manual;
+    about.installed_page.copy(path, about.installed_page.size());
+    path[about.installed_page.size()] = '\0';
+    return platform::os.exists(path) ? about.manual : about.built_manual;
+}
+
+}  // namespace
+
 std::int16_t write_answer(Asked a, const About& about) {
     if (a == Asked::version) return write_all({about.name, package, version, "\n"});
     return write_all({"Usage: ", about.name, options, about.summary, "\n", code_page_line,
-                      "Manual: ", about.manual, "\n"});
+                      "Manual: ", manual_of(about), "\n"});
 }
 
 }  // namespace talix::io::detail

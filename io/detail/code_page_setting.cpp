@@ -5,6 +5,7 @@
 
 #include "io/detail/code_page_names.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
 
@@ -42,19 +43,46 @@ constexpr std::size_t max_shown = 64;
 
 void take_code_page_setting() {
     std::string_view value = code_page_setting();
-    if (value.empty()) return;
+    if (value.empty()) {
+        name_files_in(nullptr);
+        return;
+    }
     static CodePage page;
     std::string_view shown = value.substr(0, max_shown);
     SetName name;
     if (!read_set_name(value, name) || !find_code_page(name.text, page))
         refuse({code_page_variable, "=", shown, unknown_page});
-    if (os.console_shows_code_page(name.text)) return;
+    const bool system_console = os.console_shows_code_page(name.text);
     static TerminalSet terminal;
     std::string_view terminal_name;
-    if (!find_terminal_set(terminal, terminal_name))
+    if ((!system_console || os.names_in_terminal_set()) && !find_terminal_set(terminal, terminal_name))
         refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
                 unknown_terminal});
-    start_console_edge(page, terminal);
+    name_files_in(&page);
+    if (!system_console) start_console_edge(page, terminal);
 }
 
 }  // namespace talix::io::detail
+
+namespace talix::io {
+
+using platform::os;
+
+bool name_files_in(const CodePage* page) {
+    static CodePage home;
+    if (!page) {
+        // Where the system has a code page for names of its own, they are in it.
+        const char* name = os.names_code_page();
+        if (!name || !find_code_page(name, home)) {
+            detail::reset_file_system_names();
+            return true;
+        }
+        page = &home;
+    }
+    TerminalSet system;
+    if (os.names_in_terminal_set() && !find_terminal_set(system)) return false;
+    detail::start_file_system_names(*page, system);
+    return true;
+}
+
+}  // namespace talix::io

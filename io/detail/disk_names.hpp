@@ -29,17 +29,26 @@ enum class AsGiven : std::uint8_t {
                    // asks first only for a name that is not its own file-system form
 };
 
-// `name` as the layer takes it (given_name); `directory` is put before a
-// relative name as it stands. `into` must hold directory.size() +
-// name.size() + 2 bytes.
+// How a name's bytes are spelt: in the code page's letters, as the layer
+// holds names (file_system_names.hpp), or as the file system spells them
+// already (a path given on the command line).
+enum class Spelling : std::uint8_t { letters, system };
+
+// `name` as the layer takes it (given_name); `directory`, as the file system
+// spells it, is put before a relative name as it stands. `into` must hold
+// directory.size() + name.size() * max_character_bytes + 2 bytes; it
+// receives the file system's spelling.
 FoundPath find_path(std::string_view name, std::span<char> into, std::string_view directory = {},
-                    AsGiven = AsGiven::ask);
+                    AsGiven = AsGiven::ask, Spelling = Spelling::letters);
 
-// The name as it stands, put after `directory` in `into` and ended by a NUL,
-// as find_path tries it first; refused when the system cannot map it.
-FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory = {});
+// The name as it stands, as the file system spells it, put after
+// `directory` in `into` and ended by a NUL, as find_path tries it first;
+// refused when the system cannot map it, unspellable when the file system
+// cannot spell it.
+FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory = {},
+                        Spelling = Spelling::letters);
 
-// Why removing `path`, the file found for `name`, could leave the name meaning
+// Why removing `path` (the file system's spelling), the file found for `name`, could leave the name meaning
 // another file, so that a file made anew under it could not be made: another
 // entry of its directory equal to it in another case, or a second reading of
 // the name (a literal '\' against a directory part). Empty when the name means

@@ -13,7 +13,7 @@ bool exists(std::string_view file) {
     std::string_view name = given_name(file);
     if (name.empty() || name.size() > max_name_length) return false;
     if (device_named(name) != Device::none) return true;
-    Name path;
+    Path path;
     FoundPath r = find_path(name, path.text);
     return r.lookup == Lookup::found || r.lookup == Lookup::ambiguous ||
            (r.lookup == Lookup::absent && slot_named({path.text, r.length}));
@@ -33,6 +33,11 @@ bool is_device_name(std::string_view name) { return device_named(given_name(name
 
 FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory) {
     FoundPath r = find_path(given_name(name), into, directory);
+    return {r.lookup, {into.data(), r.length}, r.why};
+}
+
+FileOnDisk find_system_file(std::string_view path, std::span<char> into) {
+    FoundPath r = find_path(given_name(path), into, {}, AsGiven::ask, Spelling::system);
     return {r.lookup, {into.data(), r.length}, r.why};
 }
 

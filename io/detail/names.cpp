@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "io/detail/console.hpp"
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/chars.hpp>
 #include <talix/io/errors.hpp>
@@ -33,10 +33,10 @@ constexpr std::string_view network_name = "invalid file name: this system has no
 // An argument of blanks is used up without giving a name.
 bool next_argument(Name& name) {
     if (arguments.used + 1 >= arguments.count) return false;
-    const char* a = arguments.values[++arguments.used];
-    std::string_view arg = trimmed({a, strnlen(a, max_name_length)});
-    name.assign(arg);
-    return !arg.empty();
+    Name taken;
+    take_argument(platform::os.argument(arguments.values, ++arguments.used), taken);
+    name.assign(trimmed(taken.view()));
+    return name.length > 0;
 }
 
 }  // namespace
@@ -47,14 +47,20 @@ void Name::assign(std::string_view s) {
     text[length] = '\0';
 }
 
+void Path::assign(std::string_view s) {
+    length = static_cast<std::uint16_t>(std::min(s.size(), max_path_length));
+    std::copy_n(s.data(), length, text);
+    text[length] = '\0';
+}
+
 std::string_view given_name(std::string_view text) {
     std::size_t nul = text.find('\0');
     return trimmed(nul == std::string_view::npos ? text : text.substr(0, nul));
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return name_upper(x) == name_upper(y); });
 }
 
 Device device_named(std::string_view name) {

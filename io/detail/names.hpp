@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "io/detail/internal.hpp"
+#include <talix/io/code_page.hpp>
 
 namespace talix::io::detail {
 
@@ -22,11 +23,22 @@ struct Name {
     void assign(std::string_view s);
 };
 
+// A name as the file system spells it: each of a name's bytes may take up to
+// max_character_bytes there.
+inline constexpr std::size_t max_path_length = std::size_t{max_name_length} * max_character_bytes;
+struct Path {
+    char text[max_path_length + 1] = {};
+    std::uint16_t length = 0;
+    std::string_view view() const { return {text, length}; }
+    void assign(std::string_view s);
+};
+
 // The name as a statement gives it: up to its first NUL, blanks trimmed.
 std::string_view given_name(std::string_view text);
 
-// Two names of one file: equal in any case. Only the ASCII letters have
-// cases: the bytes of a code page's own letters are compared as they are.
+// Two names of one file: equal in any case. The letters that have cases are
+// those of the code page that names are in (file_system_names.hpp), or the
+// ASCII letters when names are the system's bytes.
 bool same_name(std::string_view a, std::string_view b);
 
 // "CON", "NUL", ... : the device a name stands for, by its base name, with
@@ -57,6 +69,8 @@ void match_entries(std::string_view part, std::string_view names, Match& m);
 // How many of the entries in `names` equal `part` in any case, itself included.
 int entries_in_any_case(std::string_view part, std::string_view names);
 
+// The command-line arguments, each taken in the code page that names are
+// in when it serves a blank name.
 void keep_arguments(int argc, char** argv);
 
 // Fills `name` for `unit`; end_of_file when the console input ends before

@@ -5,6 +5,7 @@
 #include "io/detail/close.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/disk_names.hpp"
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
@@ -40,7 +41,7 @@ constexpr int scratch_attempts = 16;
 
 struct Request {
     Name name;
-    Name path;  // the disk file the name means, or the device's name
+    Path path;  // the disk file the name means, or the device's name, as the file system spells it
     Lookup lookup = Lookup::absent;
     // The open of the name as given, made to find the file: its descriptor,
     // or the failure that is the open's own (the file is there).
@@ -84,8 +85,8 @@ void scratch_name(Name& name) {
 // is looked for in its directory in other cases.
 bool opened_as_given(Request& r, char* path, FoundPath& found) {
     if (r.status != OpenStatus::old && r.status != OpenStatus::unknown) return false;
-    found = path_as_given(r.name.view(), {path, max_name_length + 1});
-    if (found.lookup == Lookup::refused) return true;
+    found = path_as_given(r.name.view(), {path, max_path_length + 1});
+    if (found.lookup != Lookup::found) return true;
     const int fd = open_in_mode(path, r, platform::Create::must_exist);
     if (fd < 0 && os.open_error(fd) == error::file_not_found) return false;
     if (fd >= 0)
@@ -96,11 +97,16 @@ bool opened_as_given(Request& r, char* path, FoundPath& found) {
 }
 
 // Where the name leads on disk. A name that means no single disk file is
-// refused, with the reason for the report.
+// refused, with the reason for the report. A name the file system cannot
+// spell is that of no file: an old one is not found, any other cannot be
+// made.
 std::int16_t find_on_disk(Request& r, Statement& st) {
-    char path[max_name_length + 1];
+    char path[max_path_length + 1];
     if (r.device != Device::none) {
-        r.path.assign({path, normalized(r.name.view(), path)});
+        char letters[max_name_length];
+        std::string_view name{letters, normalized(r.name.view(), letters)};
+        std::size_t n = system_spelling(name, {path, max_path_length});
+        r.path.assign(n == no_name ? name : std::string_view{path, n});
         return 0;
     }
     FoundPath found;
@@ -108,7 +114,8 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         found = find_path(r.name.view(), path, {},
                           r.status == OpenStatus::new_file ? AsGiven::in_directory : AsGiven::absent);
     r.lookup = found.lookup;
-    if (found.lookup == Lookup::ambiguous || found.lookup == Lookup::refused) {
+    if (found.lookup == Lookup::unspellable && r.status == OpenStatus::old) return error::file_not_found;
+    if (found.lookup != Lookup::found && found.lookup != Lookup::absent) {
         st.why = found.why;
         return error::bad_file_name;
     }
@@ -127,7 +134,7 @@ int open_disk_file(Request& r) {
         for (int i = 0; i < scratch_attempts; ++i) {
             scratch_name(r.name);
             FoundPath found = find_path(r.name.view(), r.path.text, {}, AsGiven::in_directory);
-            r.path.length = static_cast<std::uint8_t>(found.length);
+            r.path.length = static_cast<std::uint16_t>(found.length);
             // A name taken in another case is taken too: creating the file
             // found fails as the system fails for a file that exists.
             fd = open_in_mode(r.path.text, r, Create::must_not_exist);
@@ -148,12 +155,16 @@ int open_disk_file(Request& r) {
 // was last looked for; empty when it is the name as given.
 std::string_view exists_as(const Request& r) {
     static char text[64 + max_name_length];
-    char given[max_name_length];
-    if (std::string_view{given, normalized(r.name.view(), given)} == r.path.view()) return {};
+    char given[max_name_length], spelt[max_path_length];
+    const std::size_t n = system_spelling({given, normalized(r.name.view(), given)}, spelt);
+    if (n != no_name && std::string_view{spelt, n} == r.path.view()) return {};
+    // In the user's letters, as the report's other names are.
+    Name met;
+    if (!code_page_spelling(r.path.view(), met)) met.assign(r.path.view());
     std::string_view m = message(error::file_exists);
-    int n = std::snprintf(text, sizeof text, "%.*s: %.*s", static_cast<int>(m.size()), m.data(),
-                          static_cast<int>(r.path.length), r.path.text);
-    return {text, static_cast<std::size_t>(n)};
+    int length = std::snprintf(text, sizeof text, "%.*s: %.*s", static_cast<int>(m.size()), m.data(),
+                               static_cast<int>(met.length), met.text);
+    return {text, static_cast<std::size_t>(length)};
 }
 
 platform::SystemDevice system_device(Device d) {
@@ -304,7 +315,7 @@ std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& 
 
     Connection* other = r.named ? slot_named(r.path.view()) : nullptr;
     if (other && other != self && r.device != Device::null) return error::already_connected;
-    if (self && r.named && same_name(self->path.view(), r.path.view())) {
+    if (self && r.named && same_path(self->path.view(), r.path.view())) {
         Settings& kept = self->settings;
         if ((spec.access.given && kept.access != r.settings.access) ||
             (spec.form.given && kept.form != r.settings.form))

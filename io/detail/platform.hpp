@@ -87,6 +87,15 @@ struct Calls {
     // at every exit.
     const char* (*terminal_character_set)();
     void (*give_back_console)();
+    // File names and command-line arguments, as the table takes and gives
+    // them: in the terminal's set (true: POSIX, by the locale), or else in
+    // UTF-8 (Windows, whose wide calls the table makes); the code page the
+    // layer's names are in when TALIX_CODEPAGE is unset (nullptr: the
+    // system's bytes as they stand); and argument `index` of `argv`, which
+    // the program was started with or a test made.
+    bool (*names_in_terminal_set)();
+    const char* (*names_code_page)();
+    const char* (*argument)(char** argv, int index);
 };
 
 // The table's entries by name, in its order (those that can fail, then the
@@ -125,7 +134,10 @@ struct Calls {
     X(remove_refused)                   \
     X(failure_text)                     \
     X(terminal_character_set)           \
-    X(give_back_console)
+    X(give_back_console)                \
+    X(names_in_terminal_set)            \
+    X(names_code_page)                  \
+    X(argument)
 // clang-format on
 
 #define TALIX_PLATFORM_ONE(name) +1

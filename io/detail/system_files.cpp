@@ -17,4 +17,6 @@ const char* failure_text(int failure) { return os.failure_text(failure); }
 
 void binary_standard_streams() { os.binary_standard_streams(); }
 
+const char* system_argument(char** argv, int index) { return os.argument(argv, index); }
+
 }  // namespace talix::io

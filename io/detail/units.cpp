@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/line_ends.hpp"
 #include "io/detail/platform.hpp"
 
@@ -82,7 +83,7 @@ Connection* free_slot() {
 
 Connection* slot_named(std::string_view path) {
     for (Connection& c : table)
-        if (c.used && same_name(c.path.view(), path)) return &c;
+        if (c.used && same_path(c.path.view(), path)) return &c;
     return nullptr;
 }
 

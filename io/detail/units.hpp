@@ -35,7 +35,7 @@ struct Connection {
     bool used = false;
     std::int32_t unit = 0;
     Name name;  // as the program gave it, for reports
-    Name path;  // the file on disk that the name means
+    Path path;  // the file on disk that the name means, as the file system spells it
     Target target = Target::file;
     Settings settings;
     RecordNumber next_record = 1;  // direct access: the record a statement without a number works on

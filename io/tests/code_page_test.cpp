@@ -185,7 +185,7 @@ using ConsoleEdge = Layer;
 const std::string_view croatian = " Dobro do\xE7li. \xAC\x86\xA7\xE7\xD0";  // in code page 852
 const std::string croatian_utf8 = "Dobro došli. Čćžšđ";
 
-TEST_F(ConsoleEdge, RecordsAreComposedInCodePageBytesAndWrittenInTheTerminalsSet) {
+TEST_F(ConsoleEdge, RecordsInCodePageBytesWrittenInTerminalSet) {
     for (bool terminal : {true, false}) {
         start_with_code_page("852", "UTF-8", "", terminal);
         io::write(io::console_out, line, croatian);
@@ -424,7 +424,7 @@ void record_giving_back() {
     given_back_at.push_back(io::testing::console().out.size() + io::testing::console().err.size());
 }
 
-TEST_F(ConsoleEdge, AConsoleThatShowsTheCodePageItselfIsGivenBackAtEveryExit) {
+TEST_F(ConsoleEdge, ConsoleWindowCodePageGivenBackAtEveryExit) {
     struct Case {
         const char* what;
         std::function<void()> run;

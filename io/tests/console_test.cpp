@@ -137,7 +137,7 @@ long read_endless_line(int fd, void* buf, std::size_t n) {
     return static_cast<long>(k);
 }
 
-TEST_F(ConsoleRecords, ALineOfMoreThan2GiBGivesItsFirstCharacters) {
+TEST_F(ConsoleRecords, ALineOver2GiBGivesItsFirstCharacters) {
     const std::int64_t beyond_2_gib = (std::int64_t{1} << 31) + 5;
     struct Case {
         const char* what;

@@ -340,7 +340,7 @@ TEST_F(Faults, ConsoleOutputThatCannotBeWritten) {
     }
 }
 
-TEST_F(Faults, AFailedConsoleIsAFailedExitEvenWhenTheReportCannotBeWritten) {
+TEST_F(Faults, FailedConsoleFailsExitEvenWithoutReport) {
     start();
     io::write(io::console_out, io::layout(io::chars()), " held in the buffer");
     failure = system_failure::bad_handle;

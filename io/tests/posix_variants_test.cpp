@@ -73,7 +73,7 @@ TEST_F(PosixVariant, ABufferTooSmallForANameFails) {
     EXPECT_EQ(every_name(dir, 4)[""], -1);
 }
 
-TEST_F(PosixVariant, DirectoriesReadSideBySideAndAgainAndAgain) {
+TEST_F(PosixVariant, DirectoriesReadSideBySideAndAgain) {
     make("a");
     make("b");
     make("a/in-a");

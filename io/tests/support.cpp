@@ -8,6 +8,7 @@
 #include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/file_system_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/program.hpp"
@@ -68,6 +69,7 @@ void forget_layer() {
     detail::reset_console();
     detail::reset_program();
     detail::reset_console_edge();
+    detail::reset_file_system_names();
     detail::keep_arguments(0, nullptr);
 }
 

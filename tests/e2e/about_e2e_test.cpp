@@ -5,6 +5,7 @@
 // arguments, or spelt otherwise, the words are ignored as any argument is.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -97,6 +98,13 @@ TEST(About, HelpAndVersionAloneAnswerWithoutTouchingAFile) {
         EXPECT_NE(help.out.find("\nCode page: TALIX_CODEPAGE="), std::string::npos) << help.out;
         EXPECT_TRUE(shown.back().starts_with("Manual: ") && shown.back().find(name) != std::string::npos)
             << shown.back();
+        // Run from the build tree before its page is installed, the program
+        // names the page the build wrote.
+        const std::string page = "/" + name + ".1";
+        if (!harness::windows_programs() && std::filesystem::exists(BUILT_PAGES + page) &&
+            !std::filesystem::exists(INSTALLED_PAGES + page)) {
+            EXPECT_EQ(shown.back(), "Manual: man " BUILT_PAGES + page);
+        }
         EXPECT_TRUE(help.out.ends_with("\n"));
         EXPECT_EQ(version.out, name + " (TALIX) " TALIX_IO_VERSION "\n");
 

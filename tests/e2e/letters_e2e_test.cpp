@@ -24,6 +24,7 @@
 
 #include "both_consoles.hpp"
 #include "harness.hpp"
+#include "memtes/example_save_file.hpp"
 #include "restore/fixture.hpp"
 
 namespace {
@@ -47,6 +48,7 @@ struct Row {
     Files files;
     std::vector<std::string> env;
     std::string input = {};
+    std::vector<std::string> args = {};
     Outcome on_terminal;                                 // and through pipes, unless:
     std::optional<std::string> pipe_out = std::nullopt;  // through pipes, when it differs
     std::optional<Outcome> windows = std::nullopt;       // the Windows build through pipes, when it differs
@@ -106,26 +108,31 @@ std::string dialogue(std::string_view answers, Console console) {
     return out;
 }
 
-// Catalogue records 2 to 5 in code page 852: "ČAS", "ŽUTČĆ", "?BC" and a
-// data file named "ČAS.DAT", which is not there. Records 1 to 3 of CAS.DAT
-// are flagged, -1, 0, -1: a recount gives 2.
-std::vector<fixture::Entry> letters() {
+// "ČAS.DAT" in code page 852.
+const std::string cas_852 =
+    "\xAC"
+    "AS.DAT";
+
+// Catalogue records 2 to 5 in code page 852: "ČAS", "ŽUTČĆ", "?BC" and
+// "MISS", whose data file is named `missing` ("ČAS.DAT", not there unless a
+// row puts it there). Records 1 to 3 of each data file are flagged, -1, 0,
+// -1: a recount gives 2.
+std::vector<fixture::Entry> letters(const std::string& missing) {
     return {{"\xAC"
              "AS  %",
              "CAS.DAT", 0, 3, 3, 0},
             {"\xA6UT\xAC\x8F%", "CAS.DAT", 0, 3, 3, 0},
             {"?BC  %", "CAS.DAT", 0, 3, 3, 0},
-            {"MISS %",
-             "\xAC"
-             "AS.DAT",
-             0, 3, 3, 0}};
+            {"MISS %", missing, 0, 3, 3, 0}};
 }
-std::string catalogue(int recounted_record = 0) {
-    std::vector<fixture::Entry> e = letters();
+std::string catalogue(int recounted_record = 0, const std::string& missing = cas_852) {
+    std::vector<fixture::Entry> e = letters(missing);
     if (recounted_record) e[static_cast<std::size_t>(recounted_record - 2)].nflag = 2;
     return fixture::catalogue_image(static_cast<std::int16_t>(e.size()), e);
 }
-const Files catalogue_files = {{"TALIX.DRC", catalogue()}, {"CAS.DAT", fixture::data_file(3, {-1, 0, -1})}};
+const std::string data_file = fixture::data_file(3, {-1, 0, -1});
+const Files catalogue_files = {{"TALIX.DRC", catalogue()}, {"CAS.DAT", data_file}};
+constexpr int missing_record = 5;
 
 // A row of restore answering `typed` and then an empty line.
 Row restore_row(std::string name, std::vector<std::string> env, std::string typed, int recounted_record) {
@@ -151,6 +158,61 @@ Row typed_raw_on_windows(Row r) {
 std::string report(const std::string& statement, const std::string& message) {
     return "\r\nrun-time error " + statement + "\r\n- " + message + "\r\n";
 }
+
+// ---------------------------------------------------------------- file names
+
+// restore asked for the entry "MISS", whose data file the catalogue names
+// `dfname` (blank: the first command-line argument names it), with the disk
+// holding `on_disk` beside the catalogue, each a copy of the data file.
+struct Recount {
+    std::string dfname = cas_852;
+    std::vector<std::string> on_disk = {};
+    std::vector<std::string> args = {};
+};
+Row data_file_row(std::string name, std::vector<std::string> env, const Recount& r) {
+    Row row = restore_row(std::move(name), std::move(env), "MISS", missing_record);
+    row.files["TALIX.DRC"] = catalogue(0, r.dfname);
+    // Not CAS.DAT, which an argument whose letters were lost on the way ("Č"
+    // taken as "C") would find.
+    if (!r.args.empty()) row.files.erase("CAS.DAT");
+    for (const std::string& file : r.on_disk) row.files[file] = data_file;
+    row.on_terminal.changed = {{"TALIX.DRC", catalogue(missing_record, r.dfname)}};
+    row.args = r.args;
+    return row;
+}
+
+// The same row when the data file is not found: the report names it as
+// `shown` on the terminal, as `piped` through pipes (the code page's bytes
+// on Windows, whose console window alone shows the code page).
+Outcome not_found_report(const std::string& shown) {
+    return {question, report("F6416: OPEN(" + shown + ")", "file not found"), 1};
+}
+Row missing_row(Row row, const std::string& shown) {
+    row.on_terminal = not_found_report(shown);
+    row.pipe_out = question;
+    return row;
+}
+Row on_windows(Row row, Outcome windows) {
+    row.windows = std::move(windows);
+    return row;
+}
+
+// memtes with the example parameters whose save file is `sname`, in code
+// page 852, and the disk holding `on_disk` besides TALIX.PAR.
+const std::string sifra_852 = "\xE6IFRA.SAV";
+Files memtes_files(const Files& on_disk = {}) {
+    std::string par = slurp(EXAMPLE_PAR);
+    par.replace(par.find("POOL.SAV "), 9, sifra_852);
+    Files files = on_disk;
+    files["TALIX.PAR"] = par;
+    return files;
+}
+const std::string memtes_trace = std::string(30, ' ') + "\r\n%MINIT-D-mlen=   1000";
+std::string memtes_question(const std::string& sname) {
+    return "\r\n\r\n%MEMTES-W-Memory save file \"" + sname + "     \" already exists.\r\n" +
+           std::string(10, ' ') + "Do you want to proceed (y/n)? ";
+}
+const std::string several_in_case = "invalid file name: several files differ from it only in case";
 
 // ---------------------------------------------------------------- refusals
 
@@ -208,7 +270,7 @@ std::vector<Row> spellings() {
     for (const Spelling& s : table) {
         const Outcome taken = {demo_shows(croatian_utf8, croatian_columns)};
         const Outcome refused = {"", refusal(s.shown.empty() ? s.value : s.shown), 1};
-        rows.push_back({.name = "setting_" + s.name,
+        rows.push_back({.name = s.name,
                         .program = DEMO,
                         .files = page_of(croatian_852),
                         .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
@@ -237,7 +299,7 @@ std::vector<Row> terminals() {
                         Outcome want) {
         std::vector<std::string> env = {std::move(locale)};
         if (set) env.push_back(cp852);
-        return Row{.name = "terminal_" + std::move(name),
+        return Row{.name = std::move(name),
                    .program = DEMO,
                    .files = page_of(croatian_852),
                    .env = std::move(env),
@@ -246,8 +308,7 @@ std::vector<Row> terminals() {
                    .own_locales = true,
                    .locales = std::move(made)};
     };
-    Row memtes =
-        terminal("ebcdic_locale_memtes_opens_nothing", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
+    Row memtes = terminal("ebcdic_memtes_opens_none", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic);
     memtes.program = MEMTES;
     memtes.files = memtes_files;
     memtes.input = "y\r\n";
@@ -256,13 +317,12 @@ std::vector<Row> terminals() {
         terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lang", "LANG=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
-        terminal("ebcdic_locale_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
-        terminal("ebcdic_locale_without_the_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false,
-                 croatian_raw),
+        terminal("ebcdic_not_installed", "LC_ALL=x.EBCDIC-US", {}, true, ebcdic),
+        terminal("ebcdic_without_setting", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, false, croatian_raw),
         // Big5: its converter loads no library beside it, whose loading memcheck misreads.
         terminal("big5_locale", "LC_ALL=x.BIG5", {"BIG5"}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
-        terminal("converter_option_in_a_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
+        terminal("option_in_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
         terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
                  {demo_shows(croatian_latin2, croatian_columns)}),
@@ -299,7 +359,7 @@ std::vector<Row> converters() {
     };
     std::vector<Row> rows;
     for (const Page& p : pages)
-        rows.push_back({.name = std::string("redirected_converters_code_page_") + p.number,
+        rows.push_back({.name = std::string("cp_") + p.number,
                         .program = DEMO,
                         .files = page_of(std::string(" ") + p.byte),
                         .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
@@ -310,9 +370,7 @@ std::vector<Row> converters() {
 }
 
 std::vector<Row> rows() {
-    const Files memtes_files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}};
-    Row missing_data_file =
-        restore_row("restore_reports_a_name_in_the_terminals_set", {utf8_locale, cp852}, "MISS", 0);
+    Row missing_data_file = restore_row("restore_name_in_terminal_set", {utf8_locale, cp852}, "MISS", 0);
     missing_data_file.on_terminal = {question, report("F6416: OPEN(ČAS.DAT)", "file not found"), 1};
     missing_data_file.pipe_out = question;
     missing_data_file.windows = Outcome{question,
@@ -322,10 +380,10 @@ std::vector<Row> rows() {
                                         1};
     // clang-format off
     return {
-        {.name = "demo_shows_code_page_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_852_in_utf8", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale, cp852}, .on_terminal = {demo_shows(croatian_utf8, croatian_columns)},
          .windows = croatian_raw},
-        {.name = "demo_without_the_setting_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
+        {.name = "demo_unset_shows_the_bytes", .program = DEMO, .files = page_of(croatian_852),
          .env = {utf8_locale}, .on_terminal = croatian_raw},
         // The locale is not installed here: its name gives the set.
         {.name = "demo_on_a_latin2_terminal", .program = DEMO, .files = page_of(croatian_852),
@@ -345,18 +403,64 @@ std::vector<Row> rows() {
          .on_terminal = {demo_shows(" Dobro došli. Čćžšđ", 19)},
          .windows = Outcome{"", refusal("ISO646-YU"), 1}},
 
-        typed_raw_on_windows(restore_row("restore_takes_a_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
-        typed_raw_on_windows(restore_row("restore_takes_five_letters_as_five_characters", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
+        typed_raw_on_windows(restore_row("restore_five_letters_as_five", {utf8_locale, cp852},
                                          "ŽUTČĆ", 3)),
         // The euro sign is not in code page 852: it becomes the substitute "?".
-        typed_raw_on_windows(restore_row("restore_substitutes_a_letter_the_code_page_lacks", {utf8_locale, cp852},
+        typed_raw_on_windows(restore_row("restore_letter_code_page_lacks", {utf8_locale, cp852},
                                          "€BC", 4)),
-        restore_row("restore_without_the_setting_takes_the_utf8_bytes", {utf8_locale}, "ČAS", 0),
+        restore_row("restore_unset_takes_utf8_bytes", {utf8_locale}, "ČAS", 0),
         missing_data_file,
 
-        {.name = "memtes_refuses_an_unknown_code_page_before_any_file", .program = MEMTES, .files = memtes_files,
-         .env = {utf8_locale, "TALIX_CODEPAGE=853"}, .input = "y\r\n", .on_terminal = {"", refusal("853"), 1}},
-        {.name = "demo_refuses_a_set_of_several_bytes_a_character", .program = DEMO, .files = page_of(" a"),
+        // The catalogue names its data file in code page 852, the file system
+        // in its own set: the name the user sees is the file.
+        data_file_row("restore_data_file_in_letters", {utf8_locale, cp852},
+                      {.on_disk = {"ČAS.DAT"}}),
+        data_file_row("restore_letters_other_case", {utf8_locale, cp852}, {.on_disk = {"čas.dat"}}),
+        // Unset, a name is its bytes on Linux, as before; on Windows they are
+        // in the OEM code page (437 under wine), as the home system took them.
+        on_windows(data_file_row("restore_unset_name_is_bytes", {utf8_locale},
+                                 {.on_disk = {cas_852}}),
+                   not_found_report(cas_852)),
+        on_windows(missing_row(data_file_row("restore_unset_windows_oem",
+                                             {utf8_locale}, {.on_disk = {"¼AS.DAT"}}),
+                               cas_852),
+                   Outcome{dialogue("RE", Console::pipes), "", 0,
+                           {{"TALIX.DRC", catalogue(missing_record)}}}),
+        // A byte without a character in code page 1250, a letter that the
+        // locale's set lacks: no file has the name, whatever the disk holds.
+        on_windows(missing_row(data_file_row("restore_undefined_byte_no_file",
+                                             {utf8_locale, "TALIX_CODEPAGE=1250"},
+                                             {.dfname = "\x81" "AS.DAT",
+                                              .on_disk = {"\x81" "AS.DAT", "?AS.DAT", "\uFFFDAS.DAT"}}),
+                               "\uFFFDAS.DAT"),
+                   not_found_report("\x81" "AS.DAT")),
+        on_windows(missing_row(data_file_row("restore_letter_locale_lacks",
+                                             {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
+                                             {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
+                               "?AS.DAT"),
+                   not_found_report("\x80" "AS.DAT")),
+        // A blank name in the catalogue: the argument, typed in UTF-8, is
+        // taken in the code page's letters.
+        data_file_row("restore_argument_in_utf8", {utf8_locale, cp852},
+                      {.dfname = "", .on_disk = {"čas.dat"}, .args = {"ČAS.DAT"}}),
+        on_windows(missing_row(data_file_row("restore_argument_as_typed", {utf8_locale, cp852},
+                                             {.dfname = "", .args = {"ŽAS.DAT"}}),
+                               "ŽAS.DAT"),
+                   not_found_report("\xA6" "AS.DAT")),
+        {.name = "memtes_save_file_in_letters", .program = MEMTES, .files = memtes_files(),
+         .env = {utf8_locale, cp852}, .on_terminal = {memtes_trace + "\r\n \r\n\r\n", "", 0,
+                                                      {{"ŠIFRA.SAV", memtes_test::example_save_file()}}}},
+        // Deleting the old save file would leave its name to its twin.
+        {.name = "memtes_twin_in_letters_case", .program = MEMTES,
+         .files = memtes_files({{"ŠIFRA.SAV", "old"}, {"šifra.sav", "other"}}), .env = {utf8_locale, cp852},
+         .input = "y\r\n", .on_terminal = {memtes_trace + memtes_question("ŠIFRA.SAV"),
+                                            report("F6412: CLOSE(ŠIFRA.SAV)", several_in_case), 1},
+         .windows = Outcome{memtes_trace + memtes_question(sifra_852), report("F6412: CLOSE(" + sifra_852 + ")",
+                                                                              several_in_case), 1}},
+        {.name = "memtes_unknown_code_page", .program = MEMTES,
+         .files = {{"TALIX.PAR", slurp(EXAMPLE_PAR)}}, .env = {utf8_locale, "TALIX_CODEPAGE=853"}, .input = "y\r\n", .on_terminal = {"", refusal("853"), 1}},
+        {.name = "demo_refuses_multibyte_set", .program = DEMO, .files = page_of(" a"),
          .env = {utf8_locale, "TALIX_CODEPAGE=UTF-8"}, .on_terminal = {"", refusal("UTF-8"), 1}},
     };
     // clang-format on
@@ -395,6 +499,19 @@ void redirect_converters(const std::string& folder) {
     for (const char* page : redirected_pages) modules << "alias CP" << page << "// ISO-8859-5//\n";
 }
 
+// Under wine the host's font library reads the locale variables too, and
+// warns of a name it does not know before the program starts: its lines are
+// wine's, not the program's.
+std::string without_wine_warnings(std::string err) {
+    if (!harness::windows_programs()) return err;
+    static constexpr std::string_view warning = "Fontconfig warning: ";
+    for (std::size_t at; (at = err.find(warning)) != std::string::npos;) {
+        std::size_t end = err.find('\n', at);
+        err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return err;
+}
+
 class Letters : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Letters, Run) {
@@ -418,13 +535,14 @@ TEST_P(Letters, Run) {
         env.push_back("GCONV_PATH=" + own->path);
     }
     harness::Result r = harness::run({.program = row.program,
+                                      .args = row.args,
                                       .files = {row.files.begin(), row.files.end()},
                                       .input = row.input,
                                       .console = console,
                                       .env = env});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(harness::visible(r.out), harness::visible(want.out));
-    EXPECT_EQ(harness::visible(r.err), harness::visible(want.err));
+    EXPECT_EQ(harness::visible(without_wine_warnings(r.err)), harness::visible(want.err));
     EXPECT_EQ(r.status, want.status);
     Files files = row.files;
     for (const auto& [name, bytes] : want.changed) files[name] = bytes;

@@ -167,7 +167,8 @@ constexpr const char* wrapped_why = "the surroundings are the wrapper's";
 
 class Surroundings : public testing::TestWithParam<Row> {};
 
-TEST_P(Surroundings, NoDataFileTakesTheConsolesPlace) {
+// In every one of these surroundings, no data file takes the console's place.
+TEST_P(Surroundings, Run) {
     const Row& row = GetParam();
     if ((!row.closed.empty() || !row.limits.empty()) && wrapped()) GTEST_SKIP() << wrapped_why;
     harness::Result r = harness::run({.program = row.program,
@@ -219,7 +220,7 @@ Files seed_files(const std::filesystem::path& seed) {
     return files;
 }
 
-TEST(ClosedDescriptors, EveryCorpusSeedLeavesItsFilesAsTheyWere) {
+TEST(ClosedDescriptors, EveryCorpusSeedLeavesItsFilesAlone) {
     if (wrapped()) GTEST_SKIP() << wrapped_why;
     for (const Corpus& c :
          {Corpus{"memtes", MEMTES, true}, {"restore", RESTORE, false}, {"demo", DEMO, false}}) {

@@ -103,7 +103,7 @@ std::vector<Row> rows() {
         {"killed_by_signal", probe(pipes, {"signal:15"}), "", "", 128 + 15},
         {"output_just_before_exit_terminal", probe(term, {"big:100000", "exit:4"}), std::string(100000, 'x'),
          "", 4},
-        {"much_output_against_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
+        {"much_output_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
          std::string(1000000, 'x') + "[" + big_in + "]<eof>"},
         {"fixed_environment", probe(pipes, {"env"}), "PATH=/usr/bin:/bin\nLANG=C\n"},
         {"environment_of_the_case", with_env(probe(pipes, {"env"}), {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}),

@@ -134,4 +134,9 @@ const char* environment(const char* name) { return std::getenv(name); }
 bool console_shows_code_page(const char*) { return false; }
 void give_back_console() {}
 
+// Names are bytes here: what the locale's set makes of them is what ls shows.
+bool names_in_terminal_set() { return true; }
+const char* names_code_page() { return nullptr; }
+const char* argument(char** argv, int index) { return argv[index]; }
+
 }  // namespace talix::io::platform::this_system

@@ -7,9 +7,11 @@
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +63,31 @@ long read_result(BOOL ok, DWORD got) {
     return -static_cast<long>(e);
 }
 
+// The table's names are UTF-8, which the layer makes of its own; the
+// system's wide calls take them in UTF-16. A name that is no UTF-8 is the
+// name of no file.
+constexpr int max_wide_path = 4096;
+class Wide {
+   public:
+    explicit Wide(const char* name)
+        : ok_(::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, text_, max_wide_path) > 0) {}
+    bool ok() const { return ok_; }
+    const wchar_t* name() const { return text_; }
+
+   private:
+    wchar_t text_[max_wide_path];
+    bool ok_;
+};
+
+HANDLE create_file(const char* path, DWORD desired, DWORD how, DWORD flags) {
+    Wide w(path);
+    if (!w.ok()) {
+        ::SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(w.name(), desired, share_all, nullptr, how, flags, nullptr);
+}
+
 }  // namespace
 
 int open(const char* path, Rights rights, Create create) {
@@ -70,14 +97,13 @@ int open(const char* path, Rights rights, Create create) {
     DWORD how = create == Create::must_exist       ? OPEN_EXISTING
                 : create == Create::must_not_exist ? CREATE_NEW
                                                    : OPEN_ALWAYS;
-    return fd_of(::CreateFileA(path, desired, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return fd_of(create_file(path, desired, how, FILE_ATTRIBUTE_NORMAL));
 }
 
 // A directory opens too (backup semantics), so that the inspector can say
 // what it is rather than that access was denied.
 int open_to_inspect(const char* path) {
-    return fd_of(::CreateFileA(path, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return fd_of(create_file(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 }
 
 long read(int fd, void* buf, std::size_t n) {
@@ -133,12 +159,19 @@ int info(int fd, FileInfo* out) {
 }
 
 int close(int fd) { return ::_close(fd) == 0 ? 0 : -ERROR_INVALID_HANDLE; }
-int remove(const char* path) { return ::DeleteFileA(path) ? 0 : failure(); }
-bool exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+int remove(const char* path) {
+    Wide w(path);
+    if (!w.ok()) return -ERROR_FILE_NOT_FOUND;
+    return ::DeleteFileW(w.name()) ? 0 : failure();
+}
+
+bool exists(const char* path) {
+    Wide w(path);
+    return w.ok() && ::GetFileAttributesW(w.name()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool writable(const char* path) {
-    HANDLE h =
-        ::CreateFileA(path, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = create_file(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (h == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(h);
     return true;
@@ -280,17 +313,19 @@ const char* failure_text(int failure) {
 }
 
 // A directory is read through a handle of its own (backup semantics open
-// it). Its names come in UTF-16 and are given in the ANSI code page, which
-// the layer's names are in. A read asks for no more records than `buf`
-// holds: each record is longer than the name it gives.
+// it). Its names come in UTF-16 and are given in UTF-8, as the table's names
+// are; one that is no UTF-16 (a lone surrogate) is left out. A read asks for
+// no more records than `buf` holds: the UTF-8 of a name is at most half as
+// long again as its UTF-16, and each record is longer than its name by more
+// than the end of a name needs.
 int open_directory(const char* path) {
-    return fd_of(::CreateFileA(path, FILE_LIST_DIRECTORY, share_all, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return fd_of(create_file(path, FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 }
 
 long read_directory(int fd, char* buf, std::size_t n) {
     alignas(LONGLONG) static unsigned char records[8192];
-    DWORD size = static_cast<DWORD>(n < sizeof records ? n : sizeof records);
+    const std::size_t fits = n / 3 * 2;
+    DWORD size = static_cast<DWORD>(fits < sizeof records ? fits : sizeof records);
     if (!::GetFileInformationByHandleEx(handle_of(fd), FileIdBothDirectoryInfo, records, size)) {
         DWORD e = ::GetLastError();
         return e == ERROR_NO_MORE_FILES ? 0 : -static_cast<long>(e);
@@ -298,9 +333,9 @@ long read_directory(int fd, char* buf, std::size_t n) {
     std::size_t used = 0;
     for (DWORD at = 0;;) {
         const auto* r = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(records + at);
-        int length =
-            ::WideCharToMultiByte(CP_ACP, 0, r->FileName, static_cast<int>(r->FileNameLength / sizeof(WCHAR)),
-                                  buf + used, static_cast<int>(n - used - 1), nullptr, nullptr);
+        int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, r->FileName,
+                                           static_cast<int>(r->FileNameLength / sizeof(WCHAR)), buf + used,
+                                           static_cast<int>(n - used - 1), nullptr, nullptr);
         if (length > 0) {
             buf[used + static_cast<std::size_t>(length)] = '\0';
             used += static_cast<std::size_t>(length) + 1;
@@ -314,5 +349,30 @@ long read_directory(int fd, char* buf, std::size_t n) {
 int close_directory(int handle) { return close(handle); }
 
 const char* environment(const char* name) { return std::getenv(name); }
+
+// The console's code page is the home system's for names too: a name's
+// bytes mean the letters that its programs showed.
+bool names_in_terminal_set() { return false; }
+
+const char* names_code_page() {
+    static char number[8];
+    std::snprintf(number, sizeof number, "%u", ::GetOEMCP());
+    return number;
+}
+
+// The C runtime's arguments are in the ANSI code page, which lacks most
+// letters: an argument that is the process's own (the runtime's of that
+// number) is taken from its wide command line instead.
+const char* argument(char** argv, int index) {
+    if (index >= __argc || std::strcmp(argv[index], __argv[index]) != 0) return argv[index];
+    static char utf8[max_wide_path * 3];
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    const bool made =
+        wide && index<count&& ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8,
+                                                    static_cast<int>(sizeof utf8), nullptr, nullptr)> 0;
+    if (wide) ::LocalFree(wide);
+    return made ? utf8 : argv[index];
+}
 
 }  // namespace talix::io::platform::this_system

@@ -41,6 +41,14 @@ bool find_code_page(std::string_view name, CodePage& into);
 // TALIX_CODEPAGE as the process has it; empty when unset.
 std::string_view code_page_setting();
 
+// File names in `page`'s bytes from now on, converted where they meet the
+// file system, as io::begin makes them for TALIX_CODEPAGE; nullptr: as the
+// system takes them when the setting is unset (the bytes as they stand on
+// POSIX, the OEM code page on Windows). False, and nothing changed, when
+// the file system's set (the terminal's on POSIX) is neither UTF-8 nor of
+// one byte a character.
+bool name_files_in(const CodePage* page);
+
 // The character set of the user's terminal, from the locale (LC_ALL,
 // LC_CTYPE, LANG): UTF-8, or a set of one byte a character. A plain ASCII
 // locale (C, POSIX) counts as UTF-8: today's terminals speak it, and ASCII

@@ -223,8 +223,9 @@ inline std::int32_t find(const Records& r, StatusVar v, const Key& k, std::span<
 bool exists(std::string_view file);
 
 // File names as the layer takes them: up to the first NUL, without the
-// blanks at both ends; two names of one file compare equal in any case (its
-// ASCII letters), with "\" and "/" alike; a device name ("CON", "NUL",
+// blanks at both ends; two names of one file compare equal in any case (the
+// letters of the code page that names are in, or the ASCII letters), with
+// "\" and "/" alike; a device name ("CON", "NUL",
 // "PRN.TXT", "DATA\NUL", ...) never names a disk file.
 std::string_view file_name(std::string_view given);
 bool same_file_name(std::string_view a, std::string_view b);
@@ -234,25 +235,34 @@ bool is_device_name(std::string_view name);
 // the layer finds it: "\" separates directories as "/" does; the blanks at
 // both ends of each part are not part of it; a name that exists as given is
 // that file, else each part is the entry of its directory spelt so or, when
-// there is none, the one entry equal to it in any case.
+// there is none, the one entry equal to it in any case. A name is in the
+// code page's bytes, as a program holds it (TALIX_CODEPAGE, code_page.hpp);
+// the path found is the file system's spelling of it.
 //
-//   char path[100];
+//   char path[400];
 //   io::FileOnDisk f = io::find_file("DATA\\   ABC.DAT", path);  // "data/abc.dat" on disk
 enum class Lookup : std::uint8_t {
     found,      // the file exists: `path` is its name on disk
     absent,     // no file of the name in any case: `path` is the name a new file gets
     ambiguous,  // several entries equal the name in any case, none exactly: refused
     refused,    // a name this system cannot map, such as a drive letter ("C:X.DAT")
+    // A letter that the code page or the file system's set lacks: no file has
+    // the name, and none can be made under it.
+    unspellable,
 };
 struct FileOnDisk {
     Lookup lookup;
     std::string_view path;  // in `into`, ended by a NUL
     std::string_view why;   // ambiguous and refused: the reason, as the layer reports it
 };
-// `directory` (none: the current one) is put before a name that does not
-// begin with a separator; `into` must hold the directory, the name and two
-// bytes more.
+// `directory` (none: the current one), as the file system spells it, is put
+// before a name that does not begin with a separator; `into` must hold the
+// directory, four bytes for each of the name's and two more.
 FileOnDisk find_file(std::string_view name, std::span<char> into, std::string_view directory = {});
+// The same for a path that the file system's set spells already (a path
+// given on the command line): its parts are compared in any case in the
+// code page's letters where it holds them, and taken as they stand where not.
+FileOnDisk find_system_file(std::string_view path, std::span<char> into);
 
 // The longest record a file may have, in bytes.
 inline constexpr std::int32_t max_record_length = 65530;
@@ -272,6 +282,11 @@ struct About {
     std::string_view name;     // as installed: "talix-restore"
     std::string_view summary;  // what the program does, the files it reads and writes; lines ended by \n
     std::string_view manual;   // where the manual is: "man talix-restore"
+    // A program run from its build tree, its page not installed yet, names
+    // the page as built there: when `installed_page` (the page's file once
+    // installed) is not there, the manual is `built_manual`.
+    std::string_view installed_page = {};
+    std::string_view built_manual = {};
 };
 
 // Called first in main: keeps the command line (for blank file names),

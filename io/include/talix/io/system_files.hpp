@@ -31,4 +31,9 @@ const char* failure_text(int failure);
 // Their bytes pass unchanged on every system: no line ends added or taken.
 void binary_standard_streams();
 
+// Argument `index` of the command line `argv` that main was given, as the
+// file system spells names: as it stands on POSIX; on Windows from the wide
+// command line, whose letters the C runtime's own arguments lose.
+const char* system_argument(char** argv, int index);
+
 }  // namespace talix::io
