@@ -171,6 +171,7 @@ END {
     printf "| restore (recount) | %d KiB | <= 2 MiB |\n", kb[4, "recount"]
     printf "| restore (questions) | %d KiB | <= 2 MiB |\n", kb[4, "questions"]
     printf "| demo (pages) | %d KiB | <= 2 MiB |\n", kb[4, "pages"]
+    printf "| demo (pages, code page 852, dense letters) | %d KiB | <= 2 MiB |\n", kb[4, "codepage-dense"]
     printf "| memtes (start-up) | %d KiB | <= 2 MiB |\n", kb[4, "start-up"]
 }' "$results"
 
