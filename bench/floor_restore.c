@@ -8,8 +8,9 @@
  * without the blanks at both ends), its records' first words counted from
  * windows of their own, the file closed; the entry written back at once.
  * Each open is the open alone, as for a name that exists as it is spelt:
- * nothing asks the system what the file is, which the work does not need. It keeps no units, statements or layouts: what
- * it costs is the least those calls cost.
+ * nothing asks the system what the file is, which the work does not need.
+ * It keeps no units, statements or layouts: what it costs is the least
+ * those calls cost.
  */
 #include <fcntl.h>
 #include <stdint.h>
