@@ -267,12 +267,14 @@ TEST_F(ConsoleEdge, PlainRunsAndLettersAcrossBlocks) {
          a(15) + "\x7F\x01" + a(15) + "\xC5\xA1" + b32},
         {"ISO646-YU", " " + std::string(80, '^'), repeated(c_utf8, 80), true},
     };
+    SystemSets system;
     for (const Case& k : cases) {
-        if (k.posix_only && on_windows) continue;
+        if (k.posix_only && (on_windows || !system.has_page(k.page))) continue;
         start_with_code_page(k.page, "UTF-8");
         io::write(io::console_out, line, k.record);
         EXPECT_EQ(visible(end()), visible(k.out + "\r\n")) << k.page << " " << visible(k.record);
     }
+    SKIP_IF_MISSING(system);
 }
 
 io::platform::Calls counted_calls;
