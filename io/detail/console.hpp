@@ -13,7 +13,6 @@
 namespace talix::io::detail {
 
 inline constexpr std::int32_t console_record_length = 132;
-inline constexpr std::string_view line_end = "\r\n";
 
 // What the last record written through it left on the line.
 struct Carriage {
