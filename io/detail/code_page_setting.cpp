@@ -5,9 +5,9 @@
 
 #include "io/detail/code_page_names.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/exit_status.hpp"
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
-#include "io/detail/program.hpp"
 
 namespace talix::io::detail {
 
