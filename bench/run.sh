@@ -15,12 +15,14 @@
 #
 # Environment: BENCH_DIR, the scratch folder (default: a new one under /tmp,
 # removed at the end); SEED (default 7); JOBS, the build's parallel jobs
-# (default: every processor).
+# (default: every processor); BENCH_BUILD_DIR (build-bench) and
+# BENCH_CMAKE_OPTIONS, a build of other options beside it (the line-end
+# scan's word form on x86-64: -DTALIX_VECTOR_LINE_ENDS=OFF).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 seed=${SEED:-7}
-build=$repo/build-bench
+build=${BENCH_BUILD_DIR:-$repo/build-bench}
 
 need() {  # command, Debian package
     command -v "$1" >/dev/null 2>&1 && return
@@ -30,7 +32,8 @@ need() {  # command, Debian package
 need strace strace
 need cmake cmake
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+# shellcheck disable=SC2086 # the options are words
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${BENCH_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target talix_programs make_workloads time_runs one_line \
     floor_pages floor_restore floor_startup >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target io_micro >/dev/null 2>&1 || true

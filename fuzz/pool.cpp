@@ -22,7 +22,7 @@ namespace {
 using fuzz::check;
 using pool::Name;
 
-pool::Image image() { return {std::as_bytes(std::span(pool::words))}; }
+pool::Image image() { return pool::image_of_words(); }
 
 struct Block {
     Name name{};

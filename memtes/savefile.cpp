@@ -1,6 +1,11 @@
 #include "memtes/savefile.hpp"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 #include <talix/io/io.hpp>
+#include <talix/io/words.hpp>
 
 namespace io = talix::io;
 
@@ -15,6 +20,18 @@ io::Chars<50> composed_name(std::string_view fname) {
     for (std::size_t i = 0; i < dpath.size(); ++i) composed[i] = dpath[i];
     for (std::size_t i = 0; i < name.size(); ++i) composed[dpath.size() + i] = name[i];
     return composed;
+}
+
+// The words as the file holds them, each low byte first: on a little-endian
+// machine the words as they lie.
+const void* file_bytes(const std::int16_t& buf, std::int16_t nword) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return &buf;
+    } else {
+        static char bytes[2 * std::size_t{INT16_MAX}];
+        for (std::int16_t w = 0; w < nword; ++w) io::store_word((&buf)[w], bytes + 2 * w);
+        return bytes;
+    }
 }
 
 }  // namespace savefile
@@ -41,7 +58,7 @@ void MWRITE(std::int16_t& iunit, std::int16_t& irec, std::int16_t& buf, std::int
     }
     // No status variable: a write that fails ends the program.
     io::write(io::record(io::Unit{iunit}, irec), io::unformatted,
-              io::bytes_of(&buf, 2 * static_cast<std::size_t>(nword)));
+              io::bytes_of(savefile::file_bytes(buf, nword), 2 * static_cast<std::size_t>(nword)));
     ierr = 0;
 }
 

@@ -14,9 +14,7 @@ inline std::int32_t get4(std::int32_t k) { return MGET4(word(k)); }
 inline void put4(std::int32_t k, std::int32_t value) { MPUT4(word(k), value); }
 
 // Character i (1 .. 6) of the name field that starts at word k.
-inline unsigned char& name_byte(std::int32_t k, int i) {
-    return reinterpret_cast<unsigned char*>(words)[name_byte_offset(k, i)];
-}
+inline unsigned char& name_byte(std::int32_t k, int i) { return image_byte(name_byte_offset(k, i)); }
 
 // Only a pool whose header shows the shape MINIT gives it is worked on; on
 // any other (the array still zero, or MINIT refused every length so far) the

@@ -1,10 +1,17 @@
 // Finding a block by name.
-#include <cstring>
-
 #include "pool/access.hpp"
 
 using namespace pool;
 using namespace pool::detail;
+
+namespace {
+// All six bytes as they are, high ones too.
+bool same_bytes(const unsigned char* name, std::int32_t k) {
+    for (int i = 1; i <= name_bytes; ++i)
+        if (name[i - 1] != name_byte(k, i)) return false;
+    return true;
+}
+}  // namespace
 
 void MLOOK(const char* name, std::int16_t& ierr) {
     ierr = status::ok;
@@ -22,7 +29,7 @@ void MLOOK(const char* name, std::int16_t& ierr) {
     }
 
     // The current-block record answers a repeated lookup without a search.
-    if (get4(at::lbase) != 0 && std::memcmp(n, &name_byte(at::lname, 1), name_bytes) == 0) return;
+    if (get4(at::lbase) != 0 && same_bytes(n, at::lname)) return;
 
     std::int32_t mlen = get4(at::mlen);
     std::int32_t nent = get4(at::nent);

@@ -12,10 +12,6 @@
 
 #include "pool/layout.hpp"
 
-// The array is saved to files byte for byte as it lies, and those files hold
-// every word low byte first.
-static_assert(std::endian::native == std::endian::little, "pool words are stored low byte first");
-
 namespace pool {
 
 inline constexpr std::int32_t array_words = 50000;
@@ -24,6 +20,18 @@ inline constexpr std::int32_t array_words = 50000;
 extern std::int16_t words[array_words];
 
 inline std::int16_t& word(std::int32_t k) { return words[k - 1]; }
+
+// The array's image is its words as a save file holds them, each low byte
+// first (pool/layout.hpp). The byte of the array that holds the image's byte
+// at offset: on a big-endian machine the other byte of the same word.
+inline unsigned char& image_byte(std::int32_t offset) {
+    constexpr std::int32_t other_byte = std::endian::native == std::endian::little ? 0 : 1;
+    return reinterpret_cast<unsigned char*>(words)[offset ^ other_byte];
+}
+
+// The array's image, for a reader such as a test: on a little-endian machine
+// the array itself; elsewhere a copy made now, replaced by the next call.
+Image image_of_words();
 
 // Status codes.
 namespace status {

@@ -12,11 +12,13 @@ namespace {
 
 using pool::word;
 
-pool::Image image() { return {std::as_bytes(std::span(pool::words))}; }
+pool::Image image() { return pool::image_of_words(); }
 
+// The array's image, as a save file holds it.
 std::vector<std::uint8_t> bytes(std::int32_t offset, std::int32_t n) {
-    auto p = reinterpret_cast<const std::uint8_t*>(pool::words) + offset;
-    return {p, p + n};
+    std::vector<std::uint8_t> b;
+    for (std::int32_t at = offset; at < offset + n; ++at) b.push_back(pool::image_byte(at));
+    return b;
 }
 std::vector<std::uint8_t> all_bytes() { return bytes(0, sizeof pool::words); }
 
@@ -355,10 +357,12 @@ TEST_F(Pool, SearchNeverMatchesHighBytes) {
     ASSERT_EQ(alloc("OTHER$", 0), 0);
     // Put a high byte into the stored name, as no routine here would.
     const char high[6] = {'H', '\xc9', 'G', 'H', '$', '$'};
-    reinterpret_cast<unsigned char*>(pool::words)[pool::name_byte_offset(image().entry_word(1), 2)] = 0xc9;
+    pool::image_byte(pool::name_byte_offset(image().entry_word(1), 2)) = 0xc9;
     EXPECT_EQ(find(high).ierr, 1);
     // The current-block record compares all bytes as they are.
-    std::memcpy(reinterpret_cast<char*>(pool::words) + pool::byte_offset(pool::at::lname), high, 6);
+    for (int i = 1; i <= 6; ++i)
+        pool::image_byte(pool::name_byte_offset(pool::at::lname, i)) =
+            static_cast<unsigned char>(high[i - 1]);
     EXPECT_EQ(find(high).ierr, 0);
 }
 
@@ -413,7 +417,7 @@ TEST_F(Pool, CompactionDropsAMarkedEntry) {
         }
         auto expected = all_bytes();
         auto put = [&](std::int32_t k, std::int16_t v) {
-            std::memcpy(&expected[pool::byte_offset(k)], &v, 2);
+            io::store_word(v, reinterpret_cast<char*>(&expected[pool::byte_offset(k)]));
         };
         for (std::int32_t w = 0; w < 5; ++w) put(191 + w, word(186 + w));  // BFVEC$ entry moves up
         for (std::int32_t w = 0; w < 4; ++w) put(30 + w, word(37 + w));    // its block moves down

@@ -882,8 +882,10 @@ TEST(InspectLetters, FileBytesAreCodePageLettersOrNoLetters) {
          "       3  \"MISS %\"  \"ČAS.DAT\"           1-1               3       0        1  yes",
          {}},
     };
+    const bool latin2_known = harness::system_has_character_set("ISO-8859-2");
     for (const Run& r : runs) {
         if (!harness::files_apart(r.files) || (r.from_locale && harness::windows_programs())) continue;
+        if (r.from_locale && !latin2_known) continue;  // reported as skipped at the end
         harness::Result text =
             harness::run({.program = PROGRAM, .args = r.args, .files = r.files, .env = r.env});
         EXPECT_NE(("\n" + text.out).find("\n" + r.text_line + "\n"), std::string::npos)
@@ -901,6 +903,7 @@ TEST(InspectLetters, FileBytesAreCodePageLettersOrNoLetters) {
         for (const auto& [pointer, value] : r.json)
             EXPECT_EQ(v.at(nlohmann::json::json_pointer(pointer)), value) << r.what << " " << pointer;
     }
+    if (!latin2_known) GTEST_SKIP() << "the system's converter has no ISO-8859-2: the Latin-2 terminal's run";
 }
 
 TEST(InspectLetters, UnconvertibleCodePageIsAUsageError) {

@@ -1,8 +1,8 @@
 // Where the lines of a window of a text file end: one bit a byte, set for a
 // CR or an LF, found for the whole window when it is read, 16 bytes at a
-// time where the target has vectors (SSE2, which every x86-64 has) and a
-// byte at a time elsewhere. A line is then found by the next bit set, not
-// by a search of its bytes.
+// time where the target has vectors (SSE2, which every x86-64 has) and
+// eight bytes at a time in a 64-bit word elsewhere. A line is then found by
+// the next bit set, not by a search of its bytes.
 #pragma once
 
 #include <bit>
@@ -22,7 +22,9 @@ constexpr std::int32_t line_end_words(std::int32_t n) { return (n + bits_per_wor
 // word. `ends` holds line_end_words(n) words; `bytes` may be read up to the
 // next multiple of 64 beyond n.
 void find_line_ends(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
-// The same a byte at a time: what a target without vectors does.
+// The same eight bytes at a time in a word: what a target without vectors does.
+void find_line_ends_wordwise(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
+// The same a byte at a time, the rule as it reads, which the others are checked against.
 void find_line_ends_bytewise(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
 
 // The first byte at or after `from` whose bit is set, or n when none is

@@ -8,6 +8,7 @@
 
 #include "fixtures.hpp"
 #include "io/detail/platform.hpp"
+#include "system_sets.hpp"
 #include <talix/io/code_page.hpp>
 
 namespace io = talix::io;
@@ -34,6 +35,7 @@ TEST(CodePages, TablesComeFromTheSystem) {
         unsigned char byte;
         char32_t character;
         bool posix_only = false;
+        bool from_system = false;  // none built in
     } const cases[] = {
         {"852", 0xAC, U'Č'},
         {"852", 0xE7, U'š'},
@@ -45,38 +47,45 @@ TEST(CodePages, TablesComeFromTheSystem) {
         {"1250", 0x8A, U'Š'},
         {"1250", 0x81, io::no_character, true},
         // The 7-bit Yugoslav set keeps the letters but not the brackets.
-        {"ISO646-YU", 0x5E, U'Č', true},
-        {"ISO646-YU", 0x41, U'A', true},
+        {"ISO646-YU", 0x5E, U'Č', true, true},
+        {"ISO646-YU", 0x41, U'A', true, true},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        if (c.from_system && !system.has(c.name)) continue;
         io::CodePage page;
         ASSERT_TRUE(io::find_code_page(c.name, page)) << c.name;
         EXPECT_EQ(page.characters[c.byte], c.character) << c.name << " byte " << int{c.byte};
     }
+    SKIP_IF_MISSING(system);
 }
 
 TEST(CodePages, NamesRefused) {
     struct Case {
         const char* name;
         bool on_posix, on_windows;
+        bool from_system = false;  // none built in
     } const cases[] = {
-        {"853", false, false},           // no such page
-        {"", false, false},              //
-        {"CP852x", false, false},        //
-        {"UTF-8", false, false},         // several bytes a character
-        {"EBCDIC-CP-YU", false, false},  // its letters are not where ASCII has them
-        {"ISO646-YU", true, false},      // a name of Linux's own
-        {"CP852", true, true},           // "CP" and the number
-        {"852 ", false, false},          // a blank, which a converter would skip
-        {"//TRANSLIT", false, false},    // a converter's option: the current set
-        {"37", false, false},            // EBCDIC
+        {"853", false, false},             // no such page
+        {"", false, false},                //
+        {"CP852x", false, false},          //
+        {"UTF-8", false, false},           // several bytes a character
+        {"EBCDIC-CP-YU", false, false},    // its letters are not where ASCII has them
+        {"ISO646-YU", true, false, true},  // a name of Linux's own
+        {"CP852", true, true},             // "CP" and the number
+        {"852 ", false, false},            // a blank, which a converter would skip
+        {"//TRANSLIT", false, false},      // a converter's option: the current set
+        {"37", false, false},              // EBCDIC
         {"1252", true, true},
     };
+    SystemSets system;
     for (const Case& c : cases) {
+        if (c.from_system && !on_windows && !system.has(c.name)) continue;
         io::CodePage page;
         EXPECT_EQ(io::find_code_page(c.name, page), on_windows ? c.on_windows : c.on_posix) << c.name;
     }
+    SKIP_IF_MISSING(system);
 }
 
 class TerminalSets : public ::testing::Test {
@@ -108,14 +117,17 @@ TEST_F(TerminalSets, Utf8OneByteOrRefused) {
         {"EBCDIC-US", false, false, false},
         {"//TRANSLIT", false, false, false},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        if (c.name == std::string("ISO-8859-2") && !system.has(c.name)) continue;
         io::TerminalSet t;
         ASSERT_EQ(find(c.name, t), c.found) << c.name;
         if (c.found) {
             EXPECT_EQ(t.utf8, c.utf8) << c.name;
         }
     }
+    SKIP_IF_MISSING(system);
 }
 
 TEST_F(TerminalSets, CharactersWrittenInTheSet) {
@@ -214,12 +226,15 @@ TEST_F(ConsoleEdge, BytesWithoutACharacterInTheTerminalsSet) {
         // A page loaded from the system, whose table gives DEL the character of Ctrl-Z.
         {"856", "UTF-8", std::string(" \x01\x7F\t\f", 5), std::string("\x01\x7F\t\f", 4)},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         if (c.posix_only && on_windows) continue;
+        if (c.posix_only && (!system.has_page(c.page) || !system.has(c.terminal))) continue;
         start_with_code_page(c.page, c.terminal);
         io::write(io::console_out, line, c.record);
         EXPECT_EQ(visible(end()), visible(c.out + "\r\n")) << c.page << " to " << c.terminal;
     }
+    SKIP_IF_MISSING(system);
 }
 
 std::string repeated(std::string_view s, int n) {
@@ -274,6 +289,9 @@ TEST_F(ConsoleEdge, TypedCharactersBecomeOneByteEach) {
 
 TEST_F(ConsoleEdge, TypedOnATerminalOfOneByteACharacter) {
     if (on_windows) GTEST_SKIP() << "ISO-8859-2 is a Linux name";
+    SystemSets system;
+    system.has("ISO-8859-2");
+    SKIP_IF_MISSING(system);
     start_with_code_page("852", "ISO-8859-2",
                          "\xC8"
                          "AS\xA4\r\n");

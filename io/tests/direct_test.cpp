@@ -1,5 +1,6 @@
 // Direct-access files: fixed-length raw records, record n at (n - 1) * R.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "fixtures.hpp"
@@ -201,6 +202,25 @@ TEST_F(Direct, TheLastRecordNumber) {
     std::int16_t code = 0;
     io::read(unit, io::status(code), io::unformatted, io::bytes_into(v.data(), 4));  // the record after it
     EXPECT_EQ(code, -1);
+}
+
+// Positions past 4 GiB, on 32-bit systems too: a sparse file up to the record.
+TEST_F(Direct, RecordsPastFourGibibytes) {
+    constexpr std::int32_t far = 5'000'001;
+    constexpr std::int32_t recl = 1000;
+    open_direct(recl, "first", 5);
+    EXPECT_EQ(put(far, "far"), 0);
+    std::string v(5, '.');
+    EXPECT_EQ(get(far, v), 0);
+    EXPECT_EQ(v, std::string("far\0\0", 5));
+    EXPECT_EQ(get(far - 1, v), 0);
+    EXPECT_EQ(v, std::string(5, '\0'));
+    EXPECT_EQ(get(1, v), 0);
+    EXPECT_EQ(v, "first");
+    EXPECT_EQ(get(far + 1, v), -1);
+    end();
+    EXPECT_EQ(std::filesystem::file_size("d.dat"), std::uintmax_t{far} * recl);
+    unlink("d.dat");
 }
 
 }  // namespace

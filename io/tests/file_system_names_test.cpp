@@ -14,6 +14,7 @@
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/units.hpp"
+#include "system_sets.hpp"
 
 namespace io = talix::io;
 
@@ -215,8 +216,10 @@ TEST_F(FileSystemNames, TheSystemIsAskedForItsOwnSpelling) {
          error::file_not_found,
          ""},
     };
+    SystemSets system;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!system.has_page(c.page) || !system.has(c.set.c_str())) continue;
         start_names(c.page, c.set, c.rule);
         make_all(c.on_disk);
         EXPECT_EQ(open_status(Unit{10}, {.file = c.name, .status = c.status}), c.error) << c.what;
@@ -235,6 +238,7 @@ TEST_F(FileSystemNames, TheSystemIsAskedForItsOwnSpelling) {
         end();
         for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
     }
+    SKIP_IF_MISSING(system);
 }
 
 TEST_F(FileSystemNames, ReportsNameTheFileInTheUsersLetters) {
@@ -325,11 +329,14 @@ TEST(CodePageCases, LettersPairedWhereTheCodePageHasBoth) {
         {"852", "\x9D", "\x88", true},   // Ł ł
         {"", "\xAC", "\x9F", false},     // unset: bytes
     };
+    SystemSets system;
     for (const Case& c : cases) {
+        if (!system.has_page(c.page)) continue;
         io::testing::start_with_code_page(c.page, "UTF-8");
         EXPECT_EQ(io::same_file_name(c.a, c.b), c.same) << c.page << ' ' << c.a;
         io::testing::finish();
     }
+    SKIP_IF_MISSING(system);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The vector scans of a window against the same done a byte at a time and
+// The vector and word scans of a window against the same done a byte at a time and
 // against the rules themselves: the line ends of a window, and a line's
 // columns copied and padded, at every length and alignment around a block.
 #include "io/detail/line_ends.hpp"
@@ -19,6 +19,7 @@ namespace {
 
 using io::detail::find_line_ends;
 using io::detail::find_line_ends_bytewise;
+using io::detail::find_line_ends_wordwise;
 using io::detail::line_end_words;
 using io::detail::next_line_end;
 
@@ -38,10 +39,12 @@ TEST(LineEnds, EveryCrAndLfOfTheWindowAndNothingElse) {
         std::string bytes =
             window_bytes(static_cast<std::size_t>(n), static_cast<unsigned>(n)) + std::string(64, '\n');
         std::vector<std::uint64_t> vector(static_cast<std::size_t>(line_end_words(n)), ~0ull),
-            bytewise = vector;
+            wordwise = vector, bytewise = vector;
         find_line_ends(bytes.data(), n, vector);
+        find_line_ends_wordwise(bytes.data(), n, wordwise);
         find_line_ends_bytewise(bytes.data(), n, bytewise);
         EXPECT_EQ(vector, bytewise) << n;
+        EXPECT_EQ(wordwise, bytewise) << n;
         std::int32_t from = 0;
         for (std::int32_t i = 0; i <= n; ++i) {
             const bool end = i < n && (bytes[i] == '\n' || bytes[i] == '\r');
@@ -50,6 +53,18 @@ TEST(LineEnds, EveryCrAndLfOfTheWindowAndNothingElse) {
                     ASSERT_EQ(next_line_end(vector, from, n), i) << n << " from " << from;
             }
         }
+    }
+}
+
+// Every byte value at every place of a word: the word scan's carries stay in their byte.
+TEST(LineEnds, EveryByteValueAtEveryPlace) {
+    std::string all(256 + 64, '\0');
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        for (std::size_t i = 0; i < 256; ++i) all[i] = static_cast<char>((i + shift) % 256);
+        std::vector<std::uint64_t> wordwise(4), bytewise(4);
+        find_line_ends_wordwise(all.data(), 256, wordwise);
+        find_line_ends_bytewise(all.data(), 256, bytewise);
+        EXPECT_EQ(wordwise, bytewise) << shift;
     }
 }
 

@@ -59,7 +59,8 @@ struct Row {
     bool own_locales = false;
     std::vector<std::string> locales = {};
     bool converters_redirected = false;
-    bool linux_only = false;  // not run with the Windows build
+    bool linux_only = false;      // not run with the Windows build
+    std::string system_set = {};  // a set that only the system's converter has
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -198,6 +199,11 @@ Row on_windows(Row row, Outcome windows) {
     row.windows = std::move(windows);
     return row;
 }
+// The row, where the system's converter has the set.
+Row needing(std::string set, Row row) {
+    row.system_set = std::move(set);
+    return row;
+}
 
 // memtes with the example parameters whose save file is `sname`, in code
 // page 852, and the disk holding `on_disk` besides TALIX.PAR.
@@ -277,7 +283,9 @@ std::vector<Row> spellings() {
                         .files = page_of(croatian_852),
                         .env = {utf8_locale, "TALIX_CODEPAGE=" + s.value},
                         .on_terminal = s.taken ? taken : refused,
-                        .windows = s.taken_on_windows ? croatian_raw : refused});
+                        .windows = s.taken_on_windows ? croatian_raw : refused,
+                        // Taken on Linux alone: a name of the converter's own.
+                        .system_set = s.taken && !s.taken_on_windows ? s.value : ""});
     }
     return rows;
 }
@@ -315,6 +323,9 @@ std::vector<Row> terminals() {
     memtes.files = memtes_files;
     memtes.input = "y\r\n";
     memtes.linux_only = true;
+    Row latin2 = terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
+                          {demo_shows(croatian_latin2, croatian_columns)});
+    latin2.system_set = "ISO-8859-2";
     return {
         terminal("ebcdic_locale_in_lc_all", "LC_ALL=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
         terminal("ebcdic_locale_in_lc_ctype", "LC_CTYPE=x.EBCDIC-US", {"EBCDIC-US"}, true, ebcdic),
@@ -326,8 +337,7 @@ std::vector<Row> terminals() {
         terminal("big5_locale_not_installed", "LC_ALL=x.BIG5", {}, true, {"", terminal_refused("BIG5"), 1}),
         terminal("option_in_locale_name", "LC_ALL=x.//TRANSLIT", {}, true,
                  {"", terminal_refused("//TRANSLIT"), 1}),
-        terminal("latin2_locale", "LC_ALL=x.ISO-8859-2", {"ISO-8859-2"}, true,
-                 {demo_shows(croatian_latin2, croatian_columns)}),
+        latin2,
         memtes,
     };
 }
@@ -338,7 +348,8 @@ std::vector<Row> converters() {
     struct Page {
         const char* number;
         const char* byte;
-        const char* letter;  // in UTF-8
+        const char* letter;            // in UTF-8
+        const char* loaded_from = "";  // the set the converter loads, where none is built in
     } const pages[] = {
         {"437", "\x82", "é"},
         {"850", "\x9B", "ø"},
@@ -350,7 +361,7 @@ std::vector<Row> converters() {
         {"1251", "\xC0", "А"},
         {"1252", "\x80", "€"},
         // Loaded: ISO-8859-5's letter, where code page 737 has a box corner.
-        {"737", "\xC0", "Р"},
+        {"737", "\xC0", "Р", "ISO-8859-5"},
     };
     std::vector<Row> rows;
     for (const Page& p : pages)
@@ -360,7 +371,8 @@ std::vector<Row> converters() {
                         .env = {utf8_locale, std::string("TALIX_CODEPAGE=") + p.number},
                         .on_terminal = {demo_shows(std::string(" ") + p.letter, 2)},
                         .windows = Outcome{demo_shows(std::string(" ") + p.byte, 2)},
-                        .converters_redirected = true});
+                        .converters_redirected = true,
+                        .system_set = p.loaded_from});
     return rows;
 }
 
@@ -383,7 +395,7 @@ std::vector<Row> rows() {
         // The locale is not installed here: its name gives the set.
         {.name = "demo_on_a_latin2_terminal", .program = DEMO, .files = page_of(croatian_852),
          .env = {"LANG=hr_HR.ISO-8859-2", cp852}, .on_terminal = {demo_shows(croatian_latin2, croatian_columns)},
-         .windows = croatian_raw},
+         .windows = croatian_raw, .system_set = "ISO-8859-2"},
         // A C locale counts as UTF-8.
         {.name = "demo_in_the_c_locale", .program = DEMO, .files = page_of(croatian_852),
          .env = {"LC_ALL=C", cp852}, .on_terminal = {demo_shows(croatian_utf8, croatian_columns)},
@@ -396,7 +408,7 @@ std::vector<Row> rows() {
         {.name = "demo_in_the_7_bit_yugoslav_set", .program = DEMO, .files = page_of(" Dobro do{li. ^}`{|"),
          .env = {utf8_locale, "TALIX_CODEPAGE=ISO646-YU"},
          .on_terminal = {demo_shows(" Dobro došli. Čćžšđ", 19)},
-         .windows = Outcome{"", refusal("ISO646-YU"), 1}},
+         .windows = Outcome{"", refusal("ISO646-YU"), 1}, .system_set = "ISO646-YU"},
 
         typed_raw_on_windows(restore_row("restore_letter_typed_in_utf8", {utf8_locale, cp852}, "ČAS", 2)),
         typed_raw_on_windows(restore_row("restore_five_letters_as_five", {utf8_locale, cp852},
@@ -430,11 +442,12 @@ std::vector<Row> rows() {
                                               .on_disk = {"\x81" "AS.DAT", "?AS.DAT", "\uFFFDAS.DAT"}}),
                                "\uFFFDAS.DAT"),
                    not_found_report("\x81" "AS.DAT")),
-        on_windows(missing_row(data_file_row("restore_letter_locale_lacks",
-                                             {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
-                                             {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
-                               "?AS.DAT"),
-                   not_found_report("\x80" "AS.DAT")),
+        needing("ISO-8859-2",
+                on_windows(missing_row(data_file_row("restore_letter_locale_lacks",
+                                                     {"LANG=hr_HR.ISO-8859-2", "TALIX_CODEPAGE=866"},
+                                                     {.dfname = "\x80" "AS.DAT", .on_disk = {"\x80" "AS.DAT", "?AS.DAT"}}),
+                                       "?AS.DAT"),
+                           not_found_report("\x80" "AS.DAT"))),
         // A blank name in the catalogue: the argument, typed in UTF-8, is
         // taken in the code page's letters.
         data_file_row("restore_argument_in_utf8", {utf8_locale, cp852},
@@ -519,6 +532,9 @@ TEST_P(Letters, Run) {
     const auto& [row, console] = GetParam();
     if (!harness::console_available(console)) GTEST_SKIP();
     if (row.linux_only && harness::windows_programs()) GTEST_SKIP() << "the Windows build takes no locale";
+    if (!row.system_set.empty() && !harness::windows_programs() &&
+        !harness::system_has_character_set(row.system_set.c_str()))
+        GTEST_SKIP() << "the system's converter has no " << row.system_set;
     Outcome want = row.on_terminal;
     if (console == Console::pipes && row.pipe_out) want.out = *row.pipe_out;
     if (harness::windows_programs() && row.windows) want = *row.windows;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -571,6 +572,13 @@ int reap(Guard& g) {
 bool windows_programs() { return windows_programs_folder() != nullptr; }
 
 bool console_available(Console c) { return c == Console::pipes || !windows_programs_folder(); }
+
+bool system_has_character_set(const char* name) {
+    iconv_t cd = iconv_open(name, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
 
 bool drives_refused() { return !windows_programs_folder(); }
 

@@ -126,6 +126,11 @@ bool windows_programs();
 // Whether runs on this console show what the program does: a test skips the others.
 bool console_available(Console);
 
+// Whether the system's converter has the character set: the sets that are not built into the
+// programs come from it at run time. An emulated machine's libraries may have none of its modules;
+// a test skips a row that needs such a set there.
+bool system_has_character_set(const char* name);
+
 // Whether the programs refuse a name that starts with a drive letter or a network name: a Windows
 // build passes such a name to its system, which has them. A test skips a row that expects the refusal.
 bool drives_refused();

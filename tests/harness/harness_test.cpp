@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -105,9 +106,9 @@ std::vector<Row> rows() {
          "", 4},
         {"much_output_much_input_pipes", probe(pipes, {"big:1000000", "slurp"}, big_in),
          std::string(1000000, 'x') + "[" + big_in + "]<eof>"},
-        {"fixed_environment", probe(pipes, {"env"}), "PATH=/usr/bin:/bin\nLANG=C\n"},
+        {"fixed_environment", probe(pipes, {"env"}), "LANG=C\nPATH=/usr/bin:/bin\n"},
         {"environment_of_the_case", with_env(probe(pipes, {"env"}), {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"}),
-         "PATH=/usr/bin:/bin\nLC_ALL=C.UTF-8\nLANG=C.UTF-8\n"},
+         "LANG=C.UTF-8\nLC_ALL=C.UTF-8\nPATH=/usr/bin:/bin\n"},
         {"closed_descriptors", closing(probe(pipes, {"fds:f"}), {0, 2}), "", "", 0, {{"f", "010"}}},
         {"closed_descriptors_terminal", closing(probe(term, {"fds:f"}), {1}), "", "", 0, {{"f", "101"}}},
         {"file_size_limit", limited, "", "", 128 + SIGXFSZ, {{"f", "abcd"}}},
@@ -134,6 +135,10 @@ class Run : public testing::TestWithParam<Row> {};
 
 TEST_P(Run, Captures) {
     const Row& row = GetParam();
+    // Under a wrapper it is the wrapper that is started, and it reports the
+    // missing program in words of its own.
+    if (row.name == "program_missing" && std::getenv("TALIX_TEST_WRAPPER"))
+        GTEST_SKIP() << "the wrapper reports a missing program itself";
     harness::Result r = harness::run(row.c);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, row.status);

@@ -11,7 +11,8 @@
 //   opens             "opens:" and how many descriptors it could open at once, CR LF (all closed again)
 //   write:NAME        "write NAME: ok" or "write NAME: denied" (opening for writing), CR LF
 //   pwd               the current directory
-//   env               every environment entry, each followed by LF
+//   env               every environment entry, each followed by LF, in byte order (a wrapper
+//                     may pass them in another: qemu-user reverses them)
 //   exit:N            exits with status N
 //   signal:N          raises signal N
 //   sleep             sleeps forever
@@ -19,9 +20,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -114,7 +117,10 @@ int main(int argc, char** argv) {
             char buf[4096];
             put(1, getcwd(buf, sizeof buf) != nullptr ? buf : "<no cwd>");
         } else if (a == "env") {
-            for (char** e = environ; *e != nullptr; ++e) put(1, std::string(*e) + "\n");
+            std::vector<std::string> entries;
+            for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+            std::sort(entries.begin(), entries.end());
+            for (const std::string& e : entries) put(1, e + "\n");
         } else if (starts(a, "exit:", rest)) {
             _exit(std::atoi(rest.c_str()));
         } else if (starts(a, "signal:", rest)) {

@@ -7,6 +7,8 @@
 #
 #   tests/screen/demo_letters.sh DEMO
 #
+# TALIX_TEST_WRAPPER's words, when it is set, are put before demo (an
+# emulator for a cross build's).
 # Exit status 77 (skipped) when tmux is not there.
 set -euo pipefail
 demo=$(realpath "$1")
@@ -54,7 +56,7 @@ expect_screen() {
 # The pane outlives demo, so that its last screen can be read; the status goes to a file.
 (cd "$dir" && tmux new-session -d -s letters -x 80 -y 12 \
   env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TALIX_CODEPAGE=852 \
-  sh -c '"$0"; echo $? >status; exec sleep 600' "$demo")
+  sh -c '"$@"; echo $? >status; exec sleep 600' sh ${TALIX_TEST_WRAPPER:-} "$demo")
 
 wait_for_line 3 "Press Enter ?"
 expect_screen " This is a demo version of an expert system TALIX
