@@ -16,7 +16,6 @@ namespace talix::io::detail {
 inline constexpr std::int32_t console_record_length = 132;
 // Standard output's buffer: redirected output goes out in writes of it whole.
 inline constexpr std::size_t console_output_buffer = 262144;
-inline constexpr std::string_view line_end = "\r\n";
 
 // What the last record written through it left on the line.
 struct Carriage {
