@@ -9,6 +9,10 @@
  * bytes and a fixed store of blanks behind its content. It keeps no
  * records, units or layouts: what it costs is the least that those bytes
  * cost.
+ *
+ * Built as floor_codepage (FLOOR_CODE_PAGE), it writes those bytes in the
+ * terminal's set instead, as demo does with TALIX_CODEPAGE set: each whole
+ * buffer converted by one table look-up a byte, then written.
  */
 #include <fcntl.h>
 #include <stdint.h>
@@ -35,13 +39,45 @@ static size_t head, tail, out_len;
 static size_t next_mark; /* the first mark at or after head, or WINDOW */
 static int page_fd, line_open, non_advancing, at_eof, last_read; /* the console's last use a read */
 
-static void flush_out(size_t n) {
+static void write_all(const char* p, size_t n) {
     size_t done = 0;
     while (done < n) {
-        ssize_t k = write(1, out + done, n - done);
+        ssize_t k = write(1, p + done, n - done);
         if (k <= 0) _exit(1);
         done += (size_t)k;
     }
+}
+
+#if defined(FLOOR_CODE_PAGE)
+/* Each code-page byte's terminal bytes, four of them copied whatever their
+ * number, and that number: "table.bin", made with the workload. */
+static char table[256][4], converted[OUTPUT * 4 + 4];
+static unsigned char table_length[256];
+
+static void load_table(void) {
+    int fd = open("table.bin", O_RDONLY);
+    if (fd < 0 || read(fd, table, sizeof table) != (ssize_t)sizeof table ||
+        read(fd, table_length, sizeof table_length) != (ssize_t)sizeof table_length)
+        _exit(1);
+    close(fd);
+}
+
+static void write_out(size_t n) {
+    size_t length = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char b = (unsigned char)out[i];
+        memcpy(converted + length, table[b], 4);
+        length += table_length[b];
+    }
+    write_all(converted, length);
+}
+#else
+static void load_table(void) {}
+static void write_out(size_t n) { write_all(out, n); }
+#endif
+
+static void flush_out(size_t n) {
+    write_out(n);
     memmove(out, out + n, out_len - n);
     out_len -= n;
 }
@@ -267,6 +303,7 @@ int main(void) {
     static const char banner[] = " This is a demo version of an expert system TALIX";
     static const char stop[] = "Kraj demo programa.       ";
     char columns[WIDTH];
+    load_table();
     record(banner, sizeof banner - 1, 0);
     page_fd = open("d.dat", O_RDONLY);
     if (page_fd < 0) _exit(1);

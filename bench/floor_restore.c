@@ -5,16 +5,16 @@
  * read afresh from record 2 in 32 KiB windows (a window read again from the
  * record that does not lie in it whole) and compared where they lie; the
  * entry's data file opened by its name as the layer takes it (up to a NUL,
- * without the blanks at both ends) and told apart from the catalogue, its
- * records' first words counted from windows of their own, the file closed;
- * the entry written back at once. Each open is the open alone, as for a name
- * that exists as it is spelt. It keeps no units, statements or layouts: what
- * it costs is the least those calls cost.
+ * without the blanks at both ends), its records' first words counted from
+ * windows of their own, the file closed; the entry written back at once.
+ * Each open is the open alone, as for a name that exists as it is spelt:
+ * nothing asks the system what the file is, which the work does not need.
+ * It keeps no units, statements or layouts: what it costs is the least
+ * those calls cost.
  */
 #include <fcntl.h>
 #include <stdint.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #define WINDOW 32768
@@ -53,22 +53,10 @@ static int holds(const char* entry, const char* key) {
 
 static int16_t word_at(const char* p) { return (int16_t)((unsigned char)p[0] | (unsigned char)p[1] << 8); }
 
-/* The catalogue's file, which no data file may be. */
-static struct stat catalogue_file;
-
-/* Opened as the layer opens a file whose name exists as it is spelt: the
- * open alone; a data file is then told apart from the catalogue. */
-static int open_catalogue(const char* name) {
+/* Opened as the layer opens a file whose name exists as it is spelt. */
+static int open_file(const char* name) {
     int fd = open(name, O_RDWR | O_CLOEXEC);
-    if (fd < 0 || fstat(fd, &catalogue_file) < 0) fail();
-    return fd;
-}
-
-static int open_data_file(const char* name) {
-    struct stat st;
-    int fd = open(name, O_RDWR | O_CLOEXEC);
-    if (fd < 0 || fstat(fd, &st) < 0) fail();
-    if (st.st_dev == catalogue_file.st_dev && st.st_ino == catalogue_file.st_ino) fail();
+    if (fd < 0) fail();
     return fd;
 }
 
@@ -104,7 +92,7 @@ static void data_file_name(const char* field, char* name) {
 static void recount(int catalogue, int64_t number, char* entry) {
     char name[17];
     data_file_name(entry + 6, name);
-    int fd = open_data_file(name);
+    int fd = open_file(name);
     int64_t recl = 2 * (int64_t)word_at(entry + 24), base = -1, tail = 0;
     int16_t flagged = 0;
     for (int64_t r = word_at(entry + 28) + 1; r <= word_at(entry + 22); ++r)
@@ -116,7 +104,7 @@ static void recount(int catalogue, int64_t number, char* entry) {
 }
 
 int main(void) {
-    int catalogue = open_catalogue("TALIX.DRC");
+    int catalogue = open_file("TALIX.DRC");
     char header[ENTRY], entry[ENTRY], key[6];
     memcpy(header, in_window(catalogue, window, &window_base, &window_tail, 0, ENTRY, 1), ENTRY);
     const int64_t last = 1 + word_at(header + 22);

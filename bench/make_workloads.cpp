@@ -12,12 +12,19 @@
 //               searches of all answers read;
 //   pages/      d.dat of 1 000 000 plain lines and an end line, and
 //               lines.txt, the number of console lines demo shows for it;
+//   codepage/   the same for demo with TALIX_CODEPAGE=852: plain/, whose
+//               every sixteenth line has its c, s and z as code page 852's
+//               č, š and ž, and dense/, of words of those three letters
+//               alone; each with table.bin, code page 852's UTF-8 bytes
+//               (four a byte, then their counts) for the floor;
 //   inspect/    TALIX.DRC with 32 767 entries, the most restore can search,
 //               over 16 data files of 2048 records, every count right, for
 //               talix-inspect, and entries.txt, the number of entries.
 // Every count restore is to write starts wrong (-1), so a run that rewrote
 // nothing, or counted wrongly, fails its check; the inspector's catalogue is
 // sound, so a run that finds anything in it fails.
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -130,13 +137,36 @@ void make_questions(std::mt19937& rng, const std::filesystem::path& dir, int qua
     write_file(dir / "scanned.txt", std::to_string(scanned) + "\n");
 }
 
-// Plain text: words of letters, commas and full stops that never follow a
+// The letters a page's lines are made of; every `lettered`-th line (none
+// when 0) has its c, s and z as code page 852's č, š and ž.
+struct Letters {
+    std::string_view alphabet;
+    int lettered;
+};
+constexpr Letters plain_letters{"abcdefghijklmnopqrstuvwxyz", 0};
+
+char in_code_page_852(char c) {
+    switch (c) {
+        case 'c':
+            return '\x9F';
+        case 's':
+            return '\xE7';
+        case 'z':
+            return '\xA7';
+        default:
+            return c;
+    }
+}
+
+// Text: words of letters, commas and full stops that never follow a
 // blank, so no line holds a pause marker. Lengths 0 to 100, so some lines
 // are longer than the 80 columns that are shown.
-void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarters) {
+void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarters,
+                Letters letters = plain_letters) {
     std::filesystem::create_directories(dir);
     const int lines = 250000 * quarters;
-    std::uniform_int_distribution<int> length(0, 100), word(1, 9), letter(0, 25), mark(0, 9);
+    std::uniform_int_distribution<int> length(0, 100), word(1, 9),
+        letter(0, static_cast<int>(letters.alphabet.size()) - 1), mark(0, 9);
     std::string file;
     file.reserve(lines * 54);
     for (int l = 0; l < lines; ++l) {
@@ -144,13 +174,16 @@ void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarter
         int n = length(rng);
         while (static_cast<int>(line.size()) < n) {
             if (!line.empty()) line += ' ';
-            for (int k = word(rng); k > 0; --k) line += static_cast<char>('a' + letter(rng));
+            for (int k = word(rng); k > 0; --k)
+                line += letters.alphabet[static_cast<std::size_t>(letter(rng))];
             int m = mark(rng);
             if (m == 0) line += ',';
             if (m == 1) line += '.';
         }
         line.resize(static_cast<std::size_t>(n));
         if (line.starts_with("$$$")) line[0] = 'x';
+        if (letters.lettered && l % letters.lettered == 0)
+            std::transform(line.begin(), line.end(), line.begin(), in_code_page_852);
         file += line;
         file += "\r\n";
     }
@@ -159,6 +192,34 @@ void make_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarter
     // The banner, every plain line, the stop message, and the empty line that
     // a stop made while a line is open leaves.
     write_file(dir / "lines.txt", std::to_string(lines + 3) + "\n");
+}
+
+// Code page 852's bytes in UTF-8, as the system converts them.
+void write_table_852(const std::filesystem::path& path) {
+    iconv_t cd = iconv_open("UTF-8", "CP852");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        std::cerr << "make_workloads: the system does not convert code page 852\n";
+        std::exit(1);
+    }
+    std::string bytes(256 * 4, '\0'), lengths(256, '\0');
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b), *from = &in, *to = bytes.data() + 4 * b;
+        std::size_t left = 1, room = 4;
+        if (iconv(cd, &from, &left, &to, &room) == static_cast<std::size_t>(-1)) {
+            std::cerr << "make_workloads: code page 852 has no byte " << b << "\n";
+            std::exit(1);
+        }
+        lengths[static_cast<std::size_t>(b)] = static_cast<char>(4 - room);
+    }
+    iconv_close(cd);
+    write_file(path, bytes + lengths);
+}
+
+void make_code_page_pages(std::mt19937& rng, const std::filesystem::path& dir, int quarters) {
+    make_pages(rng, dir / "plain", quarters, {plain_letters.alphabet, 16});
+    make_pages(rng, dir / "dense", quarters, {"csz", 1});
+    write_table_852(dir / "plain" / "table.bin");
+    write_table_852(dir / "dense" / "table.bin");
 }
 
 // Entry i takes 100 records from record (7 i) mod 1948 + 1 of data file
@@ -201,5 +262,6 @@ int main(int argc, char** argv) {
     make_questions(rng, dir / "questions", quarters);
     make_pages(rng, dir / "pages", quarters);
     make_inspect(dir / "inspect", quarters);
+    make_code_page_pages(rng, dir / "codepage", quarters);
     return 0;
 }

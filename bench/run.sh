@@ -35,7 +35,7 @@ need cmake cmake
 # shellcheck disable=SC2086 # the options are words
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${BENCH_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target talix_programs make_workloads time_runs one_line \
-    floor_pages floor_restore floor_startup >/dev/null
+    floor_pages floor_codepage floor_restore floor_startup >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target io_micro >/dev/null 2>&1 || true
 
 if [[ -n ${BENCH_DIR:-} ]]; then
@@ -77,6 +77,21 @@ for q in 1 2 4; do
         --vs --label floor-pages -C "$w/pages" -o floor.txt --same floor.txt out.txt -- "$floors/floor_pages" \
         --vs --label cat-pages -C "$w/pages" -o copy.txt -- "$cat" d.dat | tag >>"$results"
     rm -f "$w/pages/out.txt" "$w/pages/floor.txt" "$w/pages/copy.txt"
+    if [[ $q == 4 ]]; then
+        # demo with code page 852 in a UTF-8 locale, against the same run
+        # unset and against the pages' floor converting by its table.
+        for kind in plain dense; do
+            echo "size $q/4: code page, $kind letters ..." >&2
+            d=$w/codepage/$kind
+            time_runs --label "codepage-$kind" -C "$d" -o out.txt --lines out.txt "$lines" \
+                --env LC_ALL=C.UTF-8 --env TALIX_CODEPAGE=852 -- "$demo" \
+                --vs --label "unset-codepage-$kind" -C "$d" -o unset.txt --lines unset.txt "$lines" \
+                --env LC_ALL=C.UTF-8 --env TALIX_CODEPAGE -- "$demo" \
+                --vs --label "floor-codepage-$kind" -C "$d" -o floor.txt --same floor.txt out.txt \
+                -- "$floors/floor_codepage" | tag >>"$results"
+            rm -f "$d/out.txt" "$d/unset.txt" "$d/floor.txt"
+        done
+    fi
     echo "size $q/4: inspect ..." >&2
     time_runs --label inspect -C "$w/inspect" -- "$inspect" catalogue --json | tag >>"$results"
     echo "recount $(cat "$w/recount/records.txt") $q" >>"$results"
@@ -130,6 +145,15 @@ END {
     row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.15x", "")
     row(4, "start-up", "memtes, bundled example", "<= 1.2x", "one-line")
     row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")
+    printf "\n| code page 852, UTF-8 | what | set | unset | floor | set to unset | set to floor | goal |\n|---|---|---|---|---|---|---|---|\n"
+    split("plain dense", kinds, " ")
+    what["plain"] = "1 000 000 lines, one in 16 with letters"; what["dense"] = "1 000 000 lines of č, š, ž"
+    for (i = 1; i <= 2; ++i) {
+        n = "codepage-" kinds[i]
+        printf "| %s | %s | %.2f ms | %.2f ms | %.2f ms | %s | %s | <= 1.15x %s |\n", kinds[i], what[kinds[i]],
+            ms[4, n], ms[4, "unset-" n], ms[4, "floor-" n], ratio(4, n, "unset-" n), ratio(4, n, "floor-" n),
+            i == 1 ? "unset" : "floor"
+    }
     printf "\nquestions per second (whole size): %.0f (floor %.0f); system calls per question: %.2f; catalogue reads: %d\n",
         questions / (ms[4, "questions"] / 1000), questions / (ms[4, "floor-questions"] / 1000), total / questions, creads
     # Linear growth: the cost of each unit of work added from one size to
@@ -150,6 +174,7 @@ END {
     printf "| restore (recount) | %d KiB | <= 2 MiB |\n", kb[4, "recount"]
     printf "| restore (questions) | %d KiB | <= 2 MiB |\n", kb[4, "questions"]
     printf "| demo (pages) | %d KiB | <= 2 MiB |\n", kb[4, "pages"]
+    printf "| demo (pages, code page 852, dense letters) | %d KiB | <= 2 MiB |\n", kb[4, "codepage-dense"]
     printf "| memtes (start-up) | %d KiB | <= 2 MiB |\n", kb[4, "start-up"]
 }' "$results"
 

@@ -3,8 +3,12 @@
 // command after the first the ratio first/that command, taken pair by pair.
 //
 //   time_runs -n RUNS [-w WARMUPS] SPEC [--vs SPEC]...
-//   SPEC: [--label L] [-C DIR] [-i STDIN] [-o STDOUT] [--copy SRC DST]...
-//         [--rm FILE]... [--same FILE EXPECTED]... [--lines FILE N] -- PROGRAM ARG...
+//   SPEC: [--label L] [-C DIR] [-i STDIN] [-o STDOUT] [--env NAME=VALUE]...
+//         [--copy SRC DST]... [--rm FILE]... [--same FILE EXPECTED]... [--lines FILE N]
+//         -- PROGRAM ARG...
+//
+// --env sets a variable of the program's environment, or with NAME alone
+// removes it; the others are as time_runs has them.
 //
 // --copy and --rm are done, and the output of the run before removed, before
 // every run; --same (the two files are equal)
@@ -36,7 +40,7 @@ namespace {
 struct Spec {
     std::string label, dir = ".", in = "/dev/null", out = "/dev/null";
     std::vector<std::pair<std::string, std::string>> copies, same;
-    std::vector<std::string> removes;
+    std::vector<std::string> removes, env;
     std::string lines_file;
     long lines = -1;
     std::vector<std::string> argv;
@@ -107,6 +111,9 @@ void run_once(Spec& s, bool counted) {
         redirect(s.in, 0, O_RDONLY);
         redirect(s.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
         redirect("/dev/null", 2, O_WRONLY);
+        for (auto& e : s.env) {
+            if (e.find('=') == std::string::npos ? ::unsetenv(e.c_str()) : ::putenv(e.data())) _exit(126);
+        }
         execv(args[0], args.data());
         _exit(127);
     }
@@ -156,6 +163,8 @@ int main(int argc, char** argv) {
             s.in = next();
         else if (a == "-o")
             s.out = next();
+        else if (a == "--env")
+            s.env.push_back(next());
         else if (a == "--rm")
             s.removes.push_back(next());
         else if (a == "--copy") {

@@ -1,8 +1,11 @@
 #include "inspect/arguments.hpp"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "restore/catalogue_format.hpp"
+#include <talix/io/code_page.hpp>
 #include <talix/io/version.hpp>
 
 namespace inspect {
@@ -13,7 +16,7 @@ constexpr std::string_view default_pages = "d.dat";
 
 constexpr std::string_view version_line = "talix-inspect (TALIX) " TALIX_IO_VERSION "\n";
 
-constexpr std::string_view program_help =
+constexpr std::string_view program_help_head =
     "usage: talix-inspect SUBCOMMAND [--json] [--codepage N] [FILE]\n"
     "       talix-inspect --help | --version\n"
     "Looks inside the data files of the TALIX programs without changing them.\n"
@@ -24,9 +27,9 @@ constexpr std::string_view program_help =
     "  pages [FILE]         a page file of demo (default d.dat)\n"
     "\n"
     "options:\n"
-    "  --json               the report as one JSON object\n"
-    "  --codepage N         the files' letters in code page N (437, 850, 852, 855,\n"
-    "                       857, 866, 1250, 1251, 1252, or a set the system names);\n"
+    "  --json               the report as one JSON object\n";
+// Then --codepage, with the built-in numbers (code_page_option).
+constexpr std::string_view program_help_tail =
     "                       the default is TALIX_CODEPAGE. Without one, a byte\n"
     "                       above 127 is shown as \\xNN, never as a letter\n"
     "  --help, -h           this help, or a subcommand's: talix-inspect pool --help\n"
@@ -56,6 +59,31 @@ constexpr std::string_view pages_help =
     "pause with its marker position N, end. Finds text behind the end line, lines\n"
     "cut at 80 columns, markers that make no pause and a missing end line. Each\n"
     "finding gives the line number where it shows.\n";
+
+// The help's lines fit 80 columns; an option's text starts in column 24.
+constexpr std::size_t help_line_length = 79;
+constexpr std::string_view code_page_option_name = "  --codepage N         ";
+
+std::string code_page_option() {
+    std::string words = "the files' letters in code page N (";
+    for (std::string_view page : talix::io::built_in_code_pages) (words += page) += ", ";
+    words += "or a set the system names);";
+    std::string text, line(code_page_option_name);
+    for (std::size_t at = 0; at < words.size();) {
+        std::size_t end = std::min(words.find(' ', at), words.size());
+        std::string_view word = std::string_view(words).substr(at, end - at);
+        const bool first = line.size() == code_page_option_name.size();
+        if (!first && line.size() + 1 + word.size() > help_line_length) {
+            text += line + '\n';
+            line.assign(code_page_option_name.size(), ' ');
+        } else if (!first) {
+            line += ' ';
+        }
+        line += word;
+        at = end + 1;
+    }
+    return text + line + '\n';
+}
 
 Subcommand subcommand_named(std::string_view s) {
     if (s == "pool") return Subcommand::pool;
@@ -134,7 +162,7 @@ bool parse_arguments(int argc, char** argv, Arguments& a, std::string& error) {
 void write_help(Subcommand s, std::ostream& out) {
     switch (s) {
         case Subcommand::none:
-            out << program_help;
+            out << program_help_head << code_page_option() << program_help_tail;
             return;
         case Subcommand::pool:
             out << pool_help;

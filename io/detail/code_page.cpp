@@ -1,3 +1,6 @@
+// The public code-page calls (code_page.hpp): a page found by its name, the
+// setting's value, the terminal's set, and a character's bytes in that set
+// and back.
 #include "io/detail/code_page_names.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/code_page.hpp>

@@ -1,13 +1,14 @@
 #include "io/detail/code_page_setting.hpp"
 
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "io/detail/code_page_names.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/exit_status.hpp"
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
-#include "io/detail/program.hpp"
 
 namespace talix::io::detail {
 
@@ -15,8 +16,7 @@ using platform::os;
 
 namespace {
 
-constexpr std::string_view unknown_page =
-    ": not a code page these programs can use here (try 437, 850, 852, 855, 857, 866, 1250, 1251 or 1252)";
+constexpr std::string_view unknown_page = ": not a code page these programs can use here (try ";
 constexpr std::string_view terminal_is = ": the terminal's character set ";
 constexpr std::string_view unknown_terminal =
     " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters";
@@ -39,6 +39,21 @@ constexpr std::size_t max_shown = 64;
     __builtin_unreachable();
 }
 
+// "437, 850, ... 1251 or 1252)": the built-in numbers, which the end of the
+// refusal suggests.
+std::string_view pages_to_try() {
+    static char text[128];
+    std::size_t n = 0;
+    auto append = [&n](std::string_view part) { n += part.copy(text + n, sizeof text - n); };
+    constexpr std::size_t count = std::size(built_in_code_pages);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) append(i + 1 == count ? " or " : ", ");
+        append(built_in_code_pages[i]);
+    }
+    append(")");
+    return {text, n};
+}
+
 }  // namespace
 
 void take_code_page_setting() {
@@ -51,7 +66,7 @@ void take_code_page_setting() {
     std::string_view shown = value.substr(0, max_shown);
     SetName name;
     if (!read_set_name(value, name) || !find_code_page(name.text, page))
-        refuse({code_page_variable, "=", shown, unknown_page});
+        refuse({code_page_variable, "=", shown, unknown_page, pages_to_try()});
     const bool system_console = os.console_shows_code_page(name.text);
     static TerminalSet terminal;
     std::string_view terminal_name;

@@ -30,7 +30,7 @@ Console console;
 bool exit_registered = false;
 // Redirected output goes out in writes of the whole buffer: a large one
 // takes fewer calls, and writes of whole 32 KiB pieces cost a file less.
-char stdout_buffer[262144];
+char stdout_buffer[console_output_buffer];
 char stdin_buffer[32768];
 
 Console& the_console() {

@@ -1,10 +1,17 @@
 #include "io/detail/console_edge.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
+#include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TALIX_VECTOR_PLAIN_RUNS 1
+#endif
 
 namespace talix::io::detail {
 
@@ -14,8 +21,11 @@ namespace {
 
 constexpr std::string_view utf8_replacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char single_replacement = '?';
-// Code-page bytes converted for one write.
-constexpr std::size_t piece = 8192;
+// Code-page bytes converted for one write: the console's whole buffer, so
+// that a code page costs no more writes than none.
+constexpr std::size_t whole = console_output_buffer;
+// The bytes tested at once for a letter (a byte above 0x7F).
+constexpr std::size_t block = 16;
 
 struct FromCharacter {
     char32_t character;
@@ -27,6 +37,7 @@ struct Edge {
     TerminalSet terminal;
     char out[256][max_character_bytes];
     unsigned char out_length[256];
+    bool ascii_passes = false;      // every byte below 0x80 is the terminal's own
     unsigned char from_ascii[128];  // a UTF-8 terminal's characters below U+0080
     FromCharacter from_other[256];  // and the others, ordered by character
     int others = 0;
@@ -36,8 +47,9 @@ struct Edge {
     bool end_owed = false;  // the input ended inside a character: the next read gives its end
 };
 Edge edge;
-// Each byte's bytes are copied four at a time, whatever their number.
-char converted[piece * max_character_bytes + max_character_bytes];
+// Each byte's bytes are copied four at a time, whatever their number, and
+// a block's as a whole.
+char converted[whole * max_character_bytes + block];
 
 // Control bytes pass unchanged both ways: the line ends, Ctrl-Z and the
 // carriage control's form feed mean the same on both sides.
@@ -63,6 +75,93 @@ void make_output_table(const CodePage& page) {
         }
         edge.out_length[b] = static_cast<unsigned char>(n);
     }
+    // Not so where the page or the terminal moves a sign of ASCII's, as the
+    // 7-bit national sets do.
+    edge.ascii_passes = true;
+    for (int b = 0; b < 0x80; ++b)
+        edge.ascii_passes =
+            edge.ascii_passes && edge.out_length[b] == 1 && edge.out[b][0] == static_cast<char>(b);
+}
+
+// The terminal's bytes of bytes[0, n) at `to`, by the table: how many.
+std::size_t look_up(const char* bytes, std::size_t n, char* to) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        std::memcpy(to + length, edge.out[b], max_character_bytes);
+        length += edge.out_length[b];
+    }
+    return length;
+}
+
+#if defined(TALIX_VECTOR_PLAIN_RUNS)
+// At most this many letters in a block, the plain bytes between them are
+// copied; more, and each byte is looked up.
+constexpr int sparse_letters = 4;
+// Plain blocks are tested this many at once, as most are.
+constexpr std::size_t blocks_at_once = 4;
+
+__m128i block_at(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+void store_block(char* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); }
+
+// Copies the blocks at `bytes` when none holds a letter.
+bool copied_plain_blocks(const char* bytes, char* to) {
+    __m128i v[blocks_at_once], any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < blocks_at_once; ++k)
+        any = _mm_or_si128(any, v[k] = block_at(bytes + k * block));
+    if (_mm_movemask_epi8(any) != 0) return false;
+    for (std::size_t k = 0; k < blocks_at_once; ++k) store_block(to + k * block, v[k]);
+    return true;
+}
+
+// A block with a few letters (the bits of `high`): the bytes before each
+// letter are stored as a block, whose bytes beyond them the next store
+// overwrites, and the letter is looked up. Reads up to a block beyond it.
+std::size_t convert_sparse_block(const char* bytes, unsigned high, char* to) {
+    std::size_t at = 0, length = 0;
+    for (; high != 0; high &= high - 1) {
+        const auto letter = static_cast<std::size_t>(std::countr_zero(high));
+        store_block(to + length, block_at(bytes + at));
+        length += letter - at;
+        length += look_up(bytes + letter, 1, to + length);
+        at = letter + 1;
+    }
+    store_block(to + length, block_at(bytes + at));
+    return length + block - at;
+}
+
+std::size_t convert_block(const char* bytes, char* to) {
+    const __m128i v = block_at(bytes);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high == 0) {
+        store_block(to, v);
+        return block;
+    }
+    if (std::popcount(high) <= sparse_letters) return convert_sparse_block(bytes, high, to);
+    return look_up(bytes, block, to);
+}
+#endif
+
+// The terminal's bytes of bytes[0, n) at `to`: how many. Where every byte
+// below 0x80 passes as it is, blocks of those are copied whole.
+std::size_t convert_output(const char* bytes, std::size_t n, char* to) {
+    std::size_t i = 0, length = 0;
+#if defined(TALIX_VECTOR_PLAIN_RUNS)
+    if (edge.ascii_passes) {
+        // A block of a few letters is read a block beyond.
+        constexpr std::size_t many = blocks_at_once * block;
+        while (i + 2 * block <= n) {
+            if (i + many <= n && copied_plain_blocks(bytes + i, to + length)) {
+                i += many;
+                length += many;
+            } else {
+                length += convert_block(bytes + i, to + length);
+                i += block;
+            }
+        }
+    }
+#endif
+    return length + look_up(bytes + i, n - i, to + length);
 }
 
 // Where a character stands in the code page; the lowest byte when several hold it.
@@ -144,12 +243,7 @@ bool console_edge_on() { return edge.on; }
 void reset_console_edge() { edge = Edge{}; }
 
 long write_converted(int fd, const char* bytes, std::size_t n) {
-    std::size_t take = std::min(n, piece), length = 0;
-    for (std::size_t i = 0; i < take; ++i) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        std::memcpy(converted + length, edge.out[b], max_character_bytes);
-        length += edge.out_length[b];
-    }
+    const std::size_t take = std::min(n, whole), length = convert_output(bytes, take, converted);
     for (std::size_t done = 0; done < length;) {
         long w = os.write(fd, converted + done, length - done);
         if (w <= 0) return w;

@@ -1,3 +1,4 @@
+// The message text of each error number (errors.hpp).
 #include <talix/io/errors.hpp>
 
 namespace talix::io {

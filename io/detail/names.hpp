@@ -1,8 +1,7 @@
 // File names as the layer takes them: a given name up to its first NUL with
 // the blanks at both ends removed, compared without regard to case; device
-// names by their base name; a blank name replaced by the next unused
-// command-line argument, else asked for on the console; and how a name's
-// parts meet the entries of a directory.
+// names by their base name; and how a name's parts meet the entries of a
+// directory. A blank name is filled above these rules (file_name_question.hpp).
 #pragma once
 
 #include <cstddef>
@@ -72,13 +71,5 @@ struct Match {
 void match_entries(std::string_view part, std::string_view names, Match& m);
 // How many of the entries in `names` equal `part` in any case, itself included.
 int entries_in_any_case(std::string_view part, std::string_view names);
-
-// The command-line arguments, each taken in the code page that names are
-// in when it serves a blank name.
-void keep_arguments(int argc, char** argv);
-
-// Fills `name` for `unit`; end_of_file when the console input ends before
-// an answer.
-std::int16_t file_name_for(std::int32_t unit, Name& name);
 
 }  // namespace talix::io::detail

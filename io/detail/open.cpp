@@ -5,6 +5,7 @@
 #include "io/detail/close.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/disk_names.hpp"
+#include "io/detail/file_name_question.hpp"
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/detail/exit_status.hpp"
 #include "io/detail/internal.hpp"
 #include "io/detail/statement.hpp"
 
 namespace talix::io::detail {
 
 inline constexpr std::string_view layer_stop_message = "Stop - Program terminated.";
-inline constexpr int error_status = 1;
 inline constexpr std::string_view null_device = "NUL";
 
 // Closes every unit still connected and ends an open console line.

@@ -7,10 +7,7 @@
 namespace talix::io::detail {
 
 std::int16_t write_raw(Connection& c, std::span<const Out> values) {
-    if (!c.wrote && c.target == Target::file) {
-        c.wrote = true;
-        if (platform::os.truncate(c.stream.fd, c.stream.position()) < 0) return error::write_refused;
-    }
+    if (std::int16_t e = end_file_at_first_write(c)) return e;
     for (const Out& v : values) {
         char bytes[4];
         if (v.kind == Kind::chars) {

@@ -1,3 +1,4 @@
+// The rewind statement: a file unit back to its first record.
 #include "io/detail/statement.hpp"
 
 namespace talix::io::detail {

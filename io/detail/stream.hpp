@@ -34,6 +34,7 @@ struct Stream {
 
 void attach(Stream&, int fd, bool positioned, std::span<char> storage, std::int64_t start = 0);
 
+inline constexpr std::string_view line_end = "\r\n";
 inline constexpr char ctrl_z = 0x1a;
 
 // The next line: the bytes before its first CR or LF, up to record.size()

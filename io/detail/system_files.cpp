@@ -1,3 +1,5 @@
+// The public calls on files outside the units (system_files.hpp), each
+// one entry of the platform table.
 #include "io/detail/platform.hpp"
 #include <talix/io/errors.hpp>
 #include <talix/io/system_files.hpp>

@@ -6,6 +6,7 @@
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/line_ends.hpp"
 #include "io/detail/platform.hpp"
+#include <talix/io/errors.hpp>
 
 namespace talix::io::detail {
 
@@ -70,6 +71,12 @@ Connection* connection_looked_up(const Unit& u) {
 }
 
 Connection* slots() { return table; }
+
+std::int16_t end_file_at_first_write(Connection& c) {
+    if (c.wrote || c.target != Target::file) return 0;
+    c.wrote = true;
+    return platform::os.truncate(c.stream.fd, c.stream.position()) < 0 ? error::write_refused : 0;
+}
 
 std::span<char> buffer_of(const Connection& c) { return buffers[&c - table]; }
 

@@ -87,6 +87,10 @@ Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();
 
+// A sequential file ends where it is first written: what stood after the
+// records read so far is gone. Devices and the console are not cut.
+std::int16_t end_file_at_first_write(Connection&);
+
 void reset_units();  // tests
 
 // Every slot in use, for the end of the program.

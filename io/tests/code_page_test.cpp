@@ -243,6 +243,71 @@ std::string repeated(std::string_view s, int n) {
     return r;
 }
 
+// Plain bytes pass in blocks of 16, four blocks tested at once, a block of
+// a few letters has its plain bytes copied between them, one of more is
+// looked up byte by byte: runs and letters on each side of those edges, and
+// a page that moves ASCII's signs, whose plain blocks must be converted too.
+TEST_F(ConsoleEdge, PlainRunsAndLettersAcrossBlocks) {
+    auto a = [](std::size_t n) { return std::string(n, 'a'); };
+    const std::string b32(32, 'b'), c = "\xAC", c_utf8 = "\xC4\x8C";  // Č
+    struct Case {
+        const char* page;
+        std::string record, out;
+        bool posix_only = false;
+    } const cases[] = {
+        {"852", " " + a(64) + b32, a(64) + b32},
+        {"852", " " + a(16) + c + b32, a(16) + c_utf8 + b32},
+        {"852", " " + a(15) + c + b32, a(15) + c_utf8 + b32},
+        {"852", " " + a(63) + c + b32, a(63) + c_utf8 + b32},
+        {"852", " " + a(64) + c + b32, a(64) + c_utf8 + b32},
+        {"852", " " + repeated("a" + c, 4) + a(8) + b32, repeated("a" + c_utf8, 4) + a(8) + b32},
+        {"852", " " + repeated("a" + c, 5) + a(6) + b32, repeated("a" + c_utf8, 5) + a(6) + b32},
+        {"852", " " + repeated("\x9F\xE7\xA7", 33), repeated("\xC4\x8D\xC5\xA1\xC5\xBE", 33)},  // čšž
+        {"852", " " + a(15) + "\x7F\x01" + a(15) + "\xE7" + b32,
+         a(15) + "\x7F\x01" + a(15) + "\xC5\xA1" + b32},
+        {"ISO646-YU", " " + std::string(80, '^'), repeated(c_utf8, 80), true},
+    };
+    SystemSets system;
+    for (const Case& k : cases) {
+        if (k.posix_only && (on_windows || !system.has_page(k.page))) continue;
+        start_with_code_page(k.page, "UTF-8");
+        io::write(io::console_out, line, k.record);
+        EXPECT_EQ(visible(end()), visible(k.out + "\r\n")) << k.page << " " << visible(k.record);
+    }
+    SKIP_IF_MISSING(system);
+}
+
+io::platform::Calls counted_calls;
+std::vector<std::string> output_writes;
+long recorded_write(int fd, const void* buf, std::size_t n) {
+    long w = counted_calls.write(fd, buf, n);
+    if (fd == io::platform::standard_output && w > 0)
+        output_writes.emplace_back(static_cast<const char*>(buf), static_cast<std::size_t>(w));
+    return w;
+}
+
+// Redirected output goes out a whole buffer a write, as with no code page:
+// the full buffer, whose last byte is a letter, then the rest at the end.
+TEST_F(ConsoleEdge, AWholeBufferIsOneWrite) {
+    start_with_code_page("852", "UTF-8");
+    counted_calls = io::platform::os;
+    io::platform::os.write = recorded_write;
+    output_writes.clear();
+    // 124 bytes, then 1985 records of a line end and 130 bytes: 262144.
+    std::string first_write;
+    for (int r = 0; r < 1986; ++r) {
+        const std::size_t kept = r == 0 ? 124 : 130;
+        io::write(io::console_out, line, " " + std::string(kept - 1, 'a') + "\xAC");
+        first_write += (r == 0 ? "" : "\r\n") + std::string(kept - 1, 'a') + "\xC4\x8C";
+    }
+    io::write(io::console_out, line, " z");
+    end();
+    ASSERT_EQ(output_writes.size(), 2u);
+    EXPECT_EQ(output_writes[0].size(), 262144u + 1986u);
+    EXPECT_TRUE(output_writes[0] == first_write);
+    EXPECT_EQ(visible(output_writes[1]), visible("\r\nz\r\n"));
+}
+
 // The test console's reads, one byte each: every character is split.
 io::platform::Calls whole_reads;
 long one_byte_read(int fd, void* buf, std::size_t n) { return whole_reads.read(fd, buf, n < 1 ? n : 1); }

@@ -10,6 +10,7 @@
 
 #include "fixtures.hpp"
 #include "io/detail/code_page_setting.hpp"
+#include "io/detail/file_name_question.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/units.hpp"

@@ -8,6 +8,7 @@
 #include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/file_name_question.hpp"
 #include "io/detail/file_system_names.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/platform.hpp"

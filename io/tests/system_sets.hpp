@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include <talix/io/code_page.hpp>
 
 #if !defined(_WIN32)
 #include <iconv.h>
@@ -34,7 +37,7 @@ struct SystemSets {
     // most are built in, another number is the converter's "CPn".
     bool has_page(const std::string& page) {
         if (page.empty()) return true;  // none set
-        for (const char* built_in : {"437", "850", "852", "855", "857", "866", "1250", "1251", "1252"})
+        for (std::string_view built_in : talix::io::built_in_code_pages)
             if (page == built_in) return true;
         const bool number = page.find_first_not_of("0123456789") == std::string::npos;
         return has((number ? "CP" + page : page).c_str());

@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "io/detail/platform/built_in_sets.hpp"
 #include "io/detail/platform/this_system.hpp"
+#include <talix/io/code_page.hpp>
 
 namespace this_system = talix::io::platform::this_system;
 
@@ -20,10 +22,6 @@ namespace this_system = talix::io::platform::this_system;
 const this_system::BuiltInSet talix::io::platform::this_system::built_in_sets[] = {{nullptr, {}}};
 
 namespace {
-
-// The DOS and Windows numbers the users know; and the set of the C locale,
-// which the terminal's set is when no locale is chosen.
-const char* const dos_pages[] = {"437", "850", "852", "855", "857", "866", "1250", "1251", "1252"};
 
 // A set the C library lacks, or one not of one byte a character, is left to
 // the program's reading at run time.
@@ -53,7 +51,10 @@ int main(int argc, char** argv) {
         f, "// Written at build time by io/tools/code_page_tables.cpp from the C library's converter.\n");
     std::fprintf(f, "#include \"io/detail/platform/built_in_sets.hpp\"\n\n");
     std::fprintf(f, "namespace talix::io::platform::this_system {\n\nconst BuiltInSet built_in_sets[] = {\n");
-    for (const char* page : dos_pages) write_set(f, page, std::string("CP") + page);
+    // The DOS and Windows numbers the users name; and the set of the C locale,
+    // which the terminal's set is when no locale is chosen.
+    for (std::string_view page : talix::io::built_in_code_pages)
+        write_set(f, std::string(page), "CP" + std::string(page));
     const std::string c_locale = nl_langinfo(CODESET);  // the program starts in the C locale
     write_set(f, c_locale, c_locale);
     std::fprintf(f, "    {nullptr, {}},\n};\n\n}  // namespace talix::io::platform::this_system\n");

@@ -20,12 +20,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "both_consoles.hpp"
 #include "harness.hpp"
 #include "memtes/example_save_file.hpp"
 #include "restore/fixture.hpp"
+#include <talix/io/code_page.hpp>
 
 namespace {
 
@@ -342,13 +344,6 @@ std::vector<Row> terminals() {
 
 // ---------------------------------------------------------------- converters loaded at run time
 
-// With GCONV_PATH on a folder that takes every code page number's name to
-// ISO-8859-5, the nine built-in code pages still show their own letters: they
-// never reach the system's converter. Another number is converted at run
-// time, and so by what the environment points at.
-const char* const redirected_pages[] = {"437", "850",  "852",  "855",  "857",
-                                        "866", "1250", "1251", "1252", "737"};
-
 std::vector<Row> converters() {
     struct Page {
         const char* number;
@@ -507,9 +502,15 @@ std::string make_locale(const std::string& folder, const std::string& charmap) {
            " here (it needs the C locale's source and the charmap, of Debian's package locales)";
 }
 
+// With GCONV_PATH on a folder that takes every code page number's name to
+// ISO-8859-5, the nine built-in code pages still show their own letters: they
+// never reach the system's converter. Another number is converted at run
+// time (737), and so by what the environment points at.
 void redirect_converters(const std::string& folder) {
     std::ofstream modules(folder + "/gconv-modules");
-    for (const char* page : redirected_pages) modules << "alias CP" << page << "// ISO-8859-5//\n";
+    for (std::string_view page : talix::io::built_in_code_pages)
+        modules << "alias CP" << page << "// ISO-8859-5//\n";
+    modules << "alias CP737// ISO-8859-5//\n";
 }
 
 // Under wine the host's font library reads the locale variables too, and

@@ -30,8 +30,13 @@ struct CodePage {
     char32_t characters[256];
 };
 
-// The code page a user names: a DOS or Windows number (437, 850, 852, 855,
-// 857, 866, 1250, 1251, 1252), or the system's own name of a set of one byte
+// The DOS and Windows numbers that the package's users name: their tables are
+// made with the layer where the build can, and a refused setting suggests them.
+inline constexpr std::string_view built_in_code_pages[] = {"437", "850",  "852",  "855", "857",
+                                                           "866", "1250", "1251", "1252"};
+
+// The code page a user names: a number of built_in_code_pages (or another
+// the system converts), or the system's own name of a set of one byte
 // a character (on Linux iconv's, such as ISO646-YU, the 7-bit Yugoslav set).
 // False when the system converts no such set, or when the set does not hold
 // the blank, the digits and the Latin letters where ASCII has them: the

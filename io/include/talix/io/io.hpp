@@ -203,7 +203,7 @@ inline void close(Unit u, StatusVar v, const CloseSpec& s = {}) { detail::close(
 
 inline void rewind(Unit u) { detail::rewind(u, {}); }
 
-// ---- the search of a direct-access file -------------------------------------
+// ---- the search of a direct-access file -----------------------------------
 
 // Reads the records in turn exactly as one unformatted read of into.size()
 // bytes from each would (the same reads of the file, the same failure at
@@ -217,6 +217,8 @@ inline std::int32_t find(const Records& r, const Key& k, std::span<char> into) {
 inline std::int32_t find(const Records& r, StatusVar v, const Key& k, std::span<char> into) {
     return detail::find(r, detail::by(v), k, into);
 }
+
+// ---- file names and the files they mean -----------------------------------
 
 // Whether a file of this name exists: connected to a unit, on disk, or a
 // device name. Never opens, creates or changes anything.
