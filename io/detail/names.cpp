@@ -94,7 +94,7 @@ std::string_view unmappable(std::string_view name) {
 // names; the widest rule is taken, so that a name means the same on each.
 // The layer's own device names never come here: "NUL" and "AUX" are opened
 // as the system's devices by the names it gives them (device_path).
-std::string_view system_device(std::string_view path) {
+std::string_view taken_for_device(std::string_view path) {
     if (!platform::os.system_device_names()) return {};
     std::size_t separator = path.find_last_of("/\\");
     std::string_view base = separator == std::string_view::npos ? path : path.substr(separator + 1);
