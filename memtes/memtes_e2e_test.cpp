@@ -65,9 +65,8 @@ struct Row {
     std::string err = {};
     int status = 0;
     Files after = {};  // every file left in the directory, TALIX.PAR aside
-    // Windows itself takes a name whose part before its first full stop is a
-    // device name for that device: its build does not hold such a row.
-    bool first_full_stop_device = false;
+    // The row as the Windows build runs it, where that differs.
+    std::vector<Row> on_windows = {};
     std::vector<harness::Limit> limits = {};
     int inherited = 0;  // descriptors left open by the parent
 };
@@ -221,11 +220,17 @@ std::vector<Row> rows() {
                 "\r\n%MINIT-D-mlen=   1000\r\n%MEMTES-E-Save file of -10 records of -100 words cannot be "
                 "written (1 or more records of 1 to 32765 words)"),
         // A device name is the base name before the last full stop: "NUL.A" is
-        // none, so the save file is a disk file, and there was none.
+        // none, so the save file is a disk file, and there was none. Windows
+        // itself takes the name for its null device: there the name is that of
+        // no file, the save file's open is refused, and the writes go to a unit
+        // without a file, whose name is asked for. Nothing is saved.
         {.name = "sname_with_two_full_stops",
          .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
          .out = trace + stop_on_open_line, .after = {{"NUL.A.SAV", example_save_file()}},
-         .first_full_stop_device = true},
+         .on_windows = {{.name = "sname_with_two_full_stops",
+                         .files = {{"TALIX.PAR", par(" ABCDEF NUL.A.SAV      DAT  20    10   100")}},
+                         .out = trace + "\r\n" + file_name_question,
+                         .err = report(6501, "WRITE(", "end of file encountered"), .status = 1}}},
         // The answer ends inside a character, the first byte of "Č" in UTF-8:
         // that is the end of the input, on a terminal (a Ctrl-D after the
         // bytes typed hands them over, a second one ends the input) as
@@ -256,10 +261,10 @@ std::vector<Row> rows() {
 class Memtes : public testing::TestWithParam<std::tuple<Row, Console>> {};
 
 TEST_P(Memtes, Run) {
-    const auto& [row, console] = GetParam();
+    const auto& [given, console] = GetParam();
+    const Row& row =
+        !given.on_windows.empty() && harness::windows_programs() ? given.on_windows.front() : given;
     if (!harness::console_available(console) || !harness::files_apart(row.files)) GTEST_SKIP();
-    if (row.first_full_stop_device && harness::windows_programs())
-        GTEST_SKIP() << "the system takes the name for a device";
     // A Windows build converts nothing through pipes, the only console it
     // is run on here: a row of the code page setting has nothing to show.
     if (harness::windows_programs() && !row.env.empty()) GTEST_SKIP();

@@ -211,6 +211,8 @@ FoundPath path_as_given(std::string_view name, std::span<char> into, std::string
         std::copy(name.begin(), name.end(), room.begin());
     if (n == no_name) return {Lookup::refused, 0, name_too_long};
     into[from + n] = '\0';
+    if (std::string_view why = taken_for_device({into.data() + from, n}); !why.empty())
+        return {Lookup::refused, 0, why};
     return {Lookup::found, from + n};
 }
 

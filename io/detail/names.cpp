@@ -16,6 +16,7 @@ bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
 
 constexpr std::string_view drive_letter = "invalid file name: this system has no drive letters";
 constexpr std::string_view network_name = "invalid file name: this system has no network names";
+constexpr std::string_view device_name = "invalid file name: this system takes it for a device";
 
 }  // namespace
 
@@ -78,6 +79,37 @@ std::string_view unmappable(std::string_view name) {
     if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') return drive_letter;
     if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return network_name;
     return {};
+}
+
+// Where the system reads device names in every file name (Windows), the last
+// part of a path is a device's when what stands before its first full stop,
+// without a colon at its end and the blanks around, is CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, or COM or LPT and one digit (0 to 9, or a superscript 1,
+// 2 or 3), in any case: "NUL.A.SAV", "con.x.dat", "COM2", "LPT9.TXT",
+// "nul:". An open of it would reach the device, its existence be the
+// device's. Such a name is refused, the name of no file, rather than made a
+// disk file through the system's literal path form: a file made so could be
+// opened, renamed or deleted by no other program on the system, the user's
+// own tools among them. Recent versions of the system read fewer of these
+// names; the widest rule is taken, so that a name means the same on each.
+// The layer's own device names never come here: "NUL" and "AUX" are opened
+// as the system's devices by the names it gives them (device_path).
+std::string_view taken_for_device(std::string_view path) {
+    if (!platform::os.system_device_names()) return {};
+    std::size_t separator = path.find_last_of("/\\");
+    std::string_view base = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    // The blanks around the part are the layer's to drop (normalized).
+    base = trimmed(base.substr(0, base.find('.')));
+    if (!base.empty() && base.back() == ':') base = trimmed(base.substr(0, base.size() - 1));
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (same_name(base, device)) return device_name;
+    if (base.size() < 4 || !(same_name(base.substr(0, 3), "COM") || same_name(base.substr(0, 3), "LPT")))
+        return {};
+    std::string_view number = base.substr(3);
+    const bool digit = number.size() == 1 && number[0] >= '0' && number[0] <= '9';
+    // The superscripts in UTF-8, as the system's names are spelt.
+    const bool superscript = number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+    return digit || superscript ? device_name : std::string_view{};
 }
 
 void match_entries(std::string_view part, std::string_view names, Match& m) {

@@ -57,6 +57,10 @@ std::size_t normalized(std::string_view name, char* into);
 // network name), or empty when it can.
 std::string_view unmappable(std::string_view name);
 
+// Why a path, as the file system spells it, would reach one of the system's
+// own devices rather than a disk file, or empty when it would not.
+std::string_view taken_for_device(std::string_view path);
+
 // The entries of a directory that one part of a name meets: an entry of
 // exactly that spelling, else the entries equal to it in any case.
 struct Match {

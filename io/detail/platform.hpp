@@ -73,6 +73,10 @@ struct Calls {
     // Whether a name may start with a drive letter ("C:") or a network name
     // ("\\server\share"): this system's own, or nothing it can map.
     bool (*drives_and_network_names)();
+    // Whether the system takes names of its own for its devices wherever a
+    // file's name is given ("NUL.TXT", "COM2": Windows), so that no disk file
+    // of such a name can be reached through it.
+    bool (*system_device_names)();
     // What a failure means for the layer: the error number of a failed open
     // (file_exists when the file was to be new), whether an open was refused
     // only for its mode, the error number of a failed write (0 written: the
@@ -128,6 +132,7 @@ struct Calls {
     X(exit)                             \
     X(device_path)                      \
     X(drives_and_network_names)         \
+    X(system_device_names)              \
     X(open_error)                       \
     X(open_refused)                     \
     X(write_error)                      \

@@ -399,5 +399,61 @@ TEST_F(Open, Exists) {
     EXPECT_FALSE(there("missing.dat"));
 }
 
+// Where the system reads device names in the names of files (Windows; the
+// rule is set here on every system), a name that the layer takes for a disk
+// file and the system for a device is the name of no file: it does not
+// exist, and no open reaches the device, makes a file or finds one, so that
+// no delete can follow. A disk file of such a name, made on another system,
+// is left as it is.
+TEST_F(Open, ANameTheSystemTakesForADeviceIsNoFile) {
+#if !defined(_WIN32)
+    make("NUL.A.SAV", "kept");  // Windows itself would write the device
+#endif
+    const char* const names[] = {"NUL.A.SAV", "con.x.dat", "COM2",         "LPT9.TXT", "lpt0",
+                                 "nul:",      "Com3 :",    "Data\\Aux .t", "CONOUT$",  "prn.a.b"};
+    for (const char* name : names) {
+        start();
+        os.system_device_names = [] { return true; };
+        EXPECT_FALSE(io::exists(name)) << name;
+        for (const char* status : {"OLD", "NEW", "UNKNOWN"}) {
+            EXPECT_EQ(open_status(Unit{10}, {.file = name, .status = status}), error::bad_file_name)
+                << name << ", " << status;
+            io::close(Unit{10}, {.status = io::CloseStatus::remove});
+        }
+        end();
+    }
+    start();
+    os.system_device_names = [] { return true; };
+    EXPECT_EQ(exit_of([&] { io::open(Unit{10}, {.file = "NUL.A.SAV", .status = io::OpenStatus::new_file}); }),
+              1);
+    EXPECT_EQ(err(),
+              "\r\nrun-time error F6412: OPEN(NUL.A.SAV)\r\n- invalid file name: this system takes it for a "
+              "device\r\n");
+    end();
+#if defined(_WIN32)
+    EXPECT_EQ(files_here(), std::set<std::string>{});
+#else
+    EXPECT_EQ(files_here(), std::set<std::string>{"NUL.A.SAV"});
+    EXPECT_EQ(contents("NUL.A.SAV"), "kept");
+#endif
+}
+
+// The layer's own device names are its devices still, and names near them
+// disk files.
+TEST_F(Open, TheLayersDevicesBesideTheSystems) {
+    start();
+    os.system_device_names = [] { return true; };
+    for (const char* name : {"NUL", "nul.dat", "Con.Txt"}) {
+        EXPECT_TRUE(io::exists(name)) << name;
+        EXPECT_EQ(open_status(Unit{10}, {.file = name, .status = "OLD"}), 0) << name;
+        io::close(Unit{10});
+    }
+    for (const char* name : {"NULL.A", "COM10", "LPTX", "CONIN", "AUXA.B", "A.NUL"}) {
+        EXPECT_EQ(open_status(Unit{10}, {.file = name, .status = "NEW"}), 0) << name;
+        io::close(Unit{10}, {.status = io::CloseStatus::remove});
+        EXPECT_FALSE(there(name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace io_test

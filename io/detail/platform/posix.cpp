@@ -92,6 +92,8 @@ void exit(int status) { ::_exit(status); }
 
 bool drives_and_network_names() { return false; }
 
+bool system_device_names() { return false; }
+
 std::int16_t open_error(int failure) {
     switch (-failure) {
         case ENOENT:

@@ -236,6 +236,8 @@ void exit(int status) { ::_exit(status); }
 
 bool drives_and_network_names() { return true; }
 
+bool system_device_names() { return true; }
+
 std::int16_t open_error(int failure) {
     switch (-failure) {
         case ERROR_FILE_NOT_FOUND:
