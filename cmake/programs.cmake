@@ -52,7 +52,7 @@ endfunction()
 
 # The programs' installed names and manuals, for their answers to --help and
 # --version: installed::memtes ..., installed::talix_inspect.
-set(generated ${PROJECT_BINARY_DIR}/generated)
+set(TALIX_GENERATED ${PROJECT_BINARY_DIR}/generated)
 set(header "// Written by cmake/programs.cmake: each program's installed name and manual.\n")
 string(APPEND header "#pragma once\n\n#include <string_view>\n\nnamespace installed {\n\n")
 string(APPEND header "struct Program {\n    std::string_view name;\n    std::string_view manual;\n"
@@ -72,31 +72,7 @@ foreach(program ${TALIX_PROGRAM_TARGETS})
                        "\"${built_manual}\"};\n")
 endforeach()
 string(APPEND header "\n}  // namespace installed\n")
-file(GENERATE OUTPUT ${generated}/installed_programs.hpp CONTENT "${header}")
-
-# Every program finds the pool's headers as "pool/...", the formats as
-# "restore/...", its installed name in "installed_programs.hpp".
-include_directories(${PROJECT_SOURCE_DIR} ${generated})
-set(talix_parts pool ${TALIX_PROGRAM_FOLDERS})
-if(NOT WIN32)
-  list(APPEND talix_parts fuzz bench)
-endif()
-foreach(dir ${talix_parts})
-  add_subdirectory(${dir})
-endforeach()
-
-# The programs start at once: the little of the C++ runtime they use is
-# linked in, not loaded at every start.
-if(TALIX_OPTIMISED AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  foreach(program ${TALIX_PROGRAM_TARGETS})
-    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
-  endforeach()
-endif()
-if(TALIX_STATIC_LINK)
-  foreach(program ${TALIX_PROGRAM_TARGETS})
-    target_link_options(${program} PRIVATE -static)
-  endforeach()
-endif()
+file(GENERATE OUTPUT ${TALIX_GENERATED}/installed_programs.hpp CONTENT "${header}")
 
 add_custom_target(talix_programs)
 add_dependencies(talix_programs ${TALIX_PROGRAM_TARGETS})
@@ -116,3 +92,19 @@ foreach(program ${TALIX_PROGRAM_TARGETS})
 endforeach()
 string(APPEND script ")\n")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/programs.sh CONTENT "${script}")
+
+# talix_link_programs(), once the programs' folders are added: the programs
+# start at once, the little of the C++ runtime they use linked in, not
+# loaded at every start.
+function(talix_link_programs)
+  if(TALIX_OPTIMISED AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    foreach(program ${TALIX_PROGRAM_TARGETS})
+      target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+    endforeach()
+  endif()
+  if(TALIX_STATIC_LINK)
+    foreach(program ${TALIX_PROGRAM_TARGETS})
+      target_link_options(${program} PRIVATE -static)
+    endforeach()
+  endif()
+endfunction()
