@@ -29,7 +29,8 @@ struct Console {
 Console console;
 bool exit_registered = false;
 // Redirected output goes out in writes of the whole buffer: a large one
-// takes fewer calls, and writes of whole 32 KiB pieces cost a file less.
+// takes fewer calls, and a file takes whole 32 KiB pieces best (the pages
+// workload of bench/run.sh measures it).
 char stdout_buffer[console_output_buffer];
 char stdin_buffer[32768];
 
@@ -54,6 +55,23 @@ std::string_view control_prefix(char control, bool line_open) {
         default:
             return line_open ? line_end : std::string_view{};
     }
+}
+
+// How a record whose first character is `first` begins, for both ways of
+// writing one: a record that continues the line begins with that character,
+// as text (`text_from` 0); any other with the bytes of its carriage control
+// (`text_from` 1). The carriage is then on the record's line.
+struct RecordStart {
+    std::string_view lead;
+    std::size_t text_from;
+};
+
+RecordStart begin_record(Carriage& c, char first, bool non_advancing) {
+    const RecordStart r =
+        c.non_advancing ? RecordStart{{}, 0} : RecordStart{control_prefix(first, c.line_open), 1};
+    c.line_open = true;
+    c.non_advancing = non_advancing;
+    return r;
 }
 
 std::int16_t put(Stream& s, std::string_view bytes) {
@@ -113,15 +131,9 @@ void begin_own_line() {
 
 std::int16_t write_controlled(Stream& s, Carriage& c, std::string_view record, bool non_advancing) {
     if (record.empty()) record = " ";
-    std::int16_t e = 0;
-    if (c.non_advancing) {
-        e = put(s, record);  // continues the line: the first character is text
-    } else {
-        e = put(s, control_prefix(record[0], c.line_open));
-        if (!e) e = put(s, record.substr(1));
-    }
-    c.line_open = true;
-    c.non_advancing = non_advancing;
+    const RecordStart r = begin_record(c, record[0], non_advancing);
+    std::int16_t e = put(s, r.lead);
+    if (!e) e = put(s, record.substr(r.text_from));
     return e;
 }
 
@@ -137,16 +149,16 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
 
 char* console_record_space(char first, std::int32_t length, bool non_advancing) {
     Console& c = the_console();
-    const bool continues = c.out.non_advancing;
-    std::string_view lead = continues ? std::string_view{} : control_prefix(first, c.out.line_open);
-    std::span<char> room =
-        reserve(c.stdout_stream, static_cast<std::int64_t>(lead.size()) + length - (continues ? 0 : 1));
+    // Without room the general path writes the record: the carriage is kept as it was.
+    Carriage after = c.out;
+    const RecordStart r = begin_record(after, first, non_advancing);
+    std::span<char> room = reserve(c.stdout_stream, static_cast<std::int64_t>(r.lead.size()) + length -
+                                                        static_cast<std::int64_t>(r.text_from));
     if (room.empty()) return nullptr;
-    char* at = std::copy(lead.begin(), lead.end(), room.data());
-    if (continues) *at++ = first;
+    char* at = std::copy(r.lead.begin(), r.lead.end(), room.data());
+    if (!r.text_from) *at++ = first;
     c.last = Direction::output;
-    c.out.line_open = true;
-    c.out.non_advancing = non_advancing;
+    c.out = after;
     return at;
 }
 
