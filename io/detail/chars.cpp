@@ -57,15 +57,19 @@ bool may_hold(std::string_view text, char lead, char a, char b) {
 #if defined(TALIX_VECTORS)
     const __m128i first = _mm_set1_epi8(lead), second_a = _mm_set1_epi8(a), second_b = _mm_set1_epi8(b);
     __m128i found = _mm_setzero_si128();
-    for (std::size_t at = 0; at < text.size(); at += piece) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        // The columns one on; past the last, zero bytes.
-        const __m128i next = at + piece < text.size()
-                                 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1))
-                                 : _mm_srli_si128(here, 1);
+    // The columns of a piece and those one on.
+    auto look = [&](__m128i here, __m128i next) {
         const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(next, second_a), _mm_cmpeq_epi8(next, second_b));
         found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(here, first), second));
-    }
+    };
+    auto piece_at = [&](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    };
+    std::size_t at = 0;
+    for (; at + piece < text.size(); at += piece) look(piece_at(at), piece_at(at + 1));
+    // Past the last column, zero bytes.
+    const __m128i last = piece_at(at);
+    look(last, _mm_srli_si128(last, 1));
     return _mm_movemask_epi8(found) != 0;
 #else
     (void)text, (void)lead, (void)a, (void)b;
@@ -83,7 +87,7 @@ std::int32_t first_pair(std::string_view text, char lead, char second) {
 }  // namespace
 
 PairColumns find_pairs(std::string_view text, char lead, char a, char b) {
-    if (text.size() % piece || text.size() > most_columns)
+    if (text.empty() || text.size() % piece || text.size() > most_columns)
         return {first_pair(text, lead, a), first_pair(text, lead, b)};
     if (!may_hold(text, lead, a, b)) return {};
     ColumnBits leads, seconds_a, seconds_b;

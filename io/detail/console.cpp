@@ -57,21 +57,24 @@ std::string_view control_prefix(char control, bool line_open) {
     }
 }
 
-// How a record whose first character is `first` begins, for both ways of
-// writing one: a record that continues the line begins with that character,
-// as text (`text_from` 0); any other with the bytes of its carriage control
-// (`text_from` 1). The carriage is then on the record's line.
+// How a record whose first character is `first` begins on a carriage in
+// this state, for both ways of writing one: a record that continues the line
+// begins with that character, as text; any other with the bytes of its
+// carriage control, the control itself not shown.
 struct RecordStart {
     std::string_view lead;
-    std::size_t text_from;
+    bool continues;
 };
 
-RecordStart begin_record(Carriage& c, char first, bool non_advancing) {
-    const RecordStart r =
-        c.non_advancing ? RecordStart{{}, 0} : RecordStart{control_prefix(first, c.line_open), 1};
+[[gnu::always_inline]] inline RecordStart record_start(const Carriage& c, char first) {
+    if (c.non_advancing) return {{}, true};
+    return {control_prefix(first, c.line_open), false};
+}
+
+// The carriage once a record has begun.
+[[gnu::always_inline]] inline void record_begun(Carriage& c, bool non_advancing) {
     c.line_open = true;
     c.non_advancing = non_advancing;
-    return r;
 }
 
 std::int16_t put(Stream& s, std::string_view bytes) {
@@ -131,9 +134,10 @@ void begin_own_line() {
 
 std::int16_t write_controlled(Stream& s, Carriage& c, std::string_view record, bool non_advancing) {
     if (record.empty()) record = " ";
-    const RecordStart r = begin_record(c, record[0], non_advancing);
+    const RecordStart r = record_start(c, record[0]);
+    record_begun(c, non_advancing);
     std::int16_t e = put(s, r.lead);
-    if (!e) e = put(s, record.substr(r.text_from));
+    if (!e) e = put(s, r.continues ? record : record.substr(1));
     return e;
 }
 
@@ -149,16 +153,14 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
 
 char* console_record_space(char first, std::int32_t length, bool non_advancing) {
     Console& c = the_console();
-    // Without room the general path writes the record: the carriage is kept as it was.
-    Carriage after = c.out;
-    const RecordStart r = begin_record(after, first, non_advancing);
-    std::span<char> room = reserve(c.stdout_stream, static_cast<std::int64_t>(r.lead.size()) + length -
-                                                        static_cast<std::int64_t>(r.text_from));
+    const RecordStart r = record_start(c.out, first);
+    std::span<char> room =
+        reserve(c.stdout_stream, static_cast<std::int64_t>(r.lead.size()) + length - (r.continues ? 0 : 1));
     if (room.empty()) return nullptr;
     char* at = std::copy(r.lead.begin(), r.lead.end(), room.data());
-    if (!r.text_from) *at++ = first;
+    if (r.continues) *at++ = first;
     c.last = Direction::output;
-    c.out = after;
+    record_begun(c.out, non_advancing);
     return at;
 }
 
