@@ -40,22 +40,22 @@ int report(const inspect::Arguments& a) {
 bool take_letters(const inspect::Arguments& a) {
     const std::string_view name = a.code_page_given ? std::string_view(a.code_page) : io::code_page_setting();
     io::TerminalSet terminal;
-    std::string_view terminal_name;
-    const bool terminal_known = io::find_terminal_set(terminal, terminal_name);
     if (name.empty()) {
-        inspect::show_letters(nullptr, terminal_known ? terminal : io::TerminalSet{});
+        inspect::show_letters(nullptr, io::find_terminal_set(terminal) ? terminal : io::TerminalSet{});
         return io::name_files_in(nullptr);
     }
     static io::CodePage page;
-    if (!io::find_code_page(name, page)) {
-        std::cerr << "talix-inspect: " << (a.code_page_given ? "--codepage " : "TALIX_CODEPAGE=") << name
-                  << ": not a code page this system converts\n";
-        return false;
-    }
-    if (!terminal_known) {
-        std::cerr << "talix-inspect: the terminal's character set " << terminal_name
-                  << " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters\n";
-        return false;
+    std::string_view reason;
+    switch (io::find_letters(name, page, terminal, reason)) {
+        case io::LettersRefusal::page:
+            std::cerr << "talix-inspect: " << (a.code_page_given ? "--codepage " : "TALIX_CODEPAGE=") << name
+                      << ": not a code page this system converts\n";
+            return false;
+        case io::LettersRefusal::terminal:
+            std::cerr << "talix-inspect: " << reason << "\n";
+            return false;
+        case io::LettersRefusal::none:
+            break;
     }
     inspect::show_letters(&page, terminal);
     // The catalogue's names of its data files are in the code page too.

@@ -1,6 +1,5 @@
 // The public code-page calls (code_page.hpp): a page found by its name, the
-// setting's value, the terminal's set, and a character's bytes in that set
-// and back.
+// terminal's set, and a character's bytes in that set and back.
 #include "io/detail/code_page_names.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/code_page.hpp>
@@ -99,11 +98,6 @@ Decoded first_utf8(std::string_view bytes) {
 bool find_code_page(std::string_view name, CodePage& into) {
     detail::SetName set;
     return detail::read_set_name(name, set) && os.character_set(set.text, into) && holds_ascii_core(into);
-}
-
-std::string_view code_page_setting() {
-    const char* value = os.environment(code_page_variable.data());
-    return value ? value : "";
 }
 
 bool find_terminal_set(TerminalSet& into, std::string_view& name) {

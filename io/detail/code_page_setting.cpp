@@ -1,3 +1,5 @@
+// TALIX_CODEPAGE: its value, the letters it names found or refused, and
+// the setting taken at the start.
 #include "io/detail/code_page_setting.hpp"
 
 #include <initializer_list>
@@ -17,7 +19,7 @@ using platform::os;
 namespace {
 
 constexpr std::string_view unknown_page = ": not a code page these programs can use here (try ";
-constexpr std::string_view terminal_is = ": the terminal's character set ";
+constexpr std::string_view terminal_is = "the terminal's character set ";
 constexpr std::string_view unknown_terminal =
     " is neither UTF-8 nor of one byte a character with ASCII's blank, digits and letters";
 constexpr std::size_t max_shown = 64;
@@ -54,6 +56,32 @@ std::string_view pages_to_try() {
     return {text, n};
 }
 
+// "the terminal's character set EUC-JP is neither ...".
+std::string_view terminal_refusal(std::string_view terminal_name) {
+    static char text[160];
+    std::size_t n = 0;
+    for (std::string_view part : {terminal_is, terminal_name.substr(0, max_shown), unknown_terminal})
+        n += part.copy(text + n, sizeof text - n);
+    return {text, n};
+}
+
+// The page named, then the terminal's set; where `system_console` is given,
+// it tells whether the system's console shows the page itself, and the
+// terminal's set is then asked only when file names are in it.
+LettersRefusal find_letters(std::string_view name, CodePage& page, TerminalSet& terminal,
+                            std::string_view& reason, bool* system_console) {
+    SetName set;
+    if (!read_set_name(name, set) || !find_code_page(set.text, page)) return LettersRefusal::page;
+    const bool shown_by_system = system_console && os.console_shows_code_page(set.text);
+    if (system_console) *system_console = shown_by_system;
+    std::string_view terminal_name;
+    if ((!shown_by_system || os.names_in_terminal_set()) && !find_terminal_set(terminal, terminal_name)) {
+        reason = terminal_refusal(terminal_name);
+        return LettersRefusal::terminal;
+    }
+    return LettersRefusal::none;
+}
+
 }  // namespace
 
 void take_code_page_setting() {
@@ -63,16 +91,17 @@ void take_code_page_setting() {
         return;
     }
     static CodePage page;
-    std::string_view shown = value.substr(0, max_shown);
-    SetName name;
-    if (!read_set_name(value, name) || !find_code_page(name.text, page))
-        refuse({code_page_variable, "=", shown, unknown_page, pages_to_try()});
-    const bool system_console = os.console_shows_code_page(name.text);
     static TerminalSet terminal;
-    std::string_view terminal_name;
-    if ((!system_console || os.names_in_terminal_set()) && !find_terminal_set(terminal, terminal_name))
-        refuse({code_page_variable, "=", shown, terminal_is, terminal_name.substr(0, max_shown),
-                unknown_terminal});
+    std::string_view shown = value.substr(0, max_shown), reason;
+    bool system_console = false;
+    switch (find_letters(value, page, terminal, reason, &system_console)) {
+        case LettersRefusal::page:
+            refuse({code_page_variable, "=", shown, unknown_page, pages_to_try()});
+        case LettersRefusal::terminal:
+            refuse({code_page_variable, "=", shown, ": ", reason});
+        case LettersRefusal::none:
+            break;
+    }
     name_files_in(&page);
     if (!system_console) start_console_edge(page, terminal);
 }
@@ -82,6 +111,16 @@ void take_code_page_setting() {
 namespace talix::io {
 
 using platform::os;
+
+std::string_view code_page_setting() {
+    const char* value = os.environment(code_page_variable.data());
+    return value ? value : "";
+}
+
+LettersRefusal find_letters(std::string_view name, CodePage& page, TerminalSet& terminal,
+                            std::string_view& reason) {
+    return detail::find_letters(name, page, terminal, reason, nullptr);
+}
 
 bool name_files_in(const CodePage* page) {
     static CodePage home;

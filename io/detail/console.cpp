@@ -113,7 +113,8 @@ void start_console() {
     console.shared = console.in_terminal && console.out_terminal;
     attach(console.stdout_stream, platform::standard_output, false, stdout_buffer);
     attach(console.stdin_stream, platform::standard_input, false, stdin_buffer);
-    console.stdout_stream.converted = console.stdin_stream.converted = console_edge_on();
+    console.stdout_stream.converted = standard_stream_converted(platform::standard_output);
+    console.stdin_stream.converted = standard_stream_converted(platform::standard_input);
 }
 
 void reset_console() { console.started = false; }

@@ -234,7 +234,10 @@ void start_console_edge(const CodePage& page, const TerminalSet& set) {
     edge.on = true;
 }
 
-bool console_edge_on() { return edge.on; }
+bool standard_stream_converted(int fd) {
+    return edge.on && (fd == platform::standard_input || fd == platform::standard_output ||
+                       fd == platform::standard_error);
+}
 
 void reset_console_edge() { edge = Edge{}; }
 

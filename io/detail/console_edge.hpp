@@ -19,8 +19,12 @@ inline constexpr char substitute = '?';
 
 // From now on, converts between `page` and the terminal's `set`.
 void start_console_edge(const CodePage& page, const TerminalSet& set);
-bool console_edge_on();
 void reset_console_edge();  // tests
+
+// Whether the standard stream `fd` (platform::standard_input, _output or
+// _error) is converted here: the one answer for every place that attaches
+// one to a stream or writes a report to it.
+bool standard_stream_converted(int fd);
 
 // As os.write, converting code-page bytes to the terminal's: a count of
 // code-page bytes taken, or a failure.

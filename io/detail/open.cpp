@@ -259,8 +259,9 @@ std::int16_t connect_device(Connection& slot, Unit u, Request& r) {
         if (fd < 0) return open_error(fd, OpenStatus::old);
     }
     record_connection(slot, u, r, Target::device, fd, none);
-    // "ERR" is standard error: converted as the console is.
-    slot.stream.converted = fd == platform::standard_error && console_edge_on();
+    // "ERR" is standard error, converted as the console's edge says; a
+    // device the system opened for the unit never is.
+    slot.stream.converted = r.device == Device::error_output && standard_stream_converted(fd);
     return 0;
 }
 

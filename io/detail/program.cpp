@@ -58,7 +58,7 @@ void write_report(std::int16_t code, Verb verb, std::string_view file, std::stri
     char report[256];
     std::string_view r = error_report(code, verb, file, report, why);
     // The file's name may hold the code page's letters.
-    if (console_edge_on())
+    if (standard_stream_converted(platform::standard_error))
         write_converted(platform::standard_error, r.data(), r.size());
     else
         os.write(platform::standard_error, r.data(), r.size());

@@ -71,6 +71,17 @@ inline bool find_terminal_set(TerminalSet& into) {
     return find_terminal_set(into, name);
 }
 
+// Why the letters a user names cannot be used.
+enum class LettersRefusal { none, page, terminal };
+
+// The letters named `name`: its page, then the terminal's set that shows
+// it, found and refused in the order io::begin takes TALIX_CODEPAGE, for a
+// program that shows file bytes itself. A page's refusal is the caller's to
+// word (what it names, what it suggests); a terminal's is `reason`, "the
+// terminal's character set ... is neither UTF-8 nor ...", as both write it.
+LettersRefusal find_letters(std::string_view name, CodePage& page, TerminalSet& terminal,
+                            std::string_view& reason);
+
 inline constexpr int max_character_bytes = 4;
 
 // `c` as the terminal's set writes it: the number of bytes put into `out`,
