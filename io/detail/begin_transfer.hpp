@@ -16,8 +16,8 @@ inline bool formatted_form(const Form& f) { return f.kind != Form::Kind::unforma
 
 // The connection a statement works on and, on a direct-access file, the
 // record it begins at: the one given, else the unit's next, positioned. 0,
-// or the error that stops it. Every statement passes here: inlined, a
-// catalogue search costs a quarter fewer instructions.
+// or the error that stops it. Every statement passes here, so it is inlined
+// (the questions workload of bench/run.sh measures a catalogue search).
 [[gnu::always_inline]] inline std::int16_t begin_transfer(const Place& p, const Form& f, bool for_write,
                                                           Statement& st, Connection*& c, RecordNumber& rec) {
     c = connection_of(p.unit);

@@ -29,7 +29,8 @@ struct Console {
 Console console;
 bool exit_registered = false;
 // Redirected output goes out in writes of the whole buffer: a large one
-// takes fewer calls, and writes of whole 32 KiB pieces cost a file less.
+// takes fewer calls, and a file takes whole 32 KiB pieces best (the pages
+// workload of bench/run.sh measures it).
 char stdout_buffer[console_output_buffer];
 char stdin_buffer[32768];
 
@@ -54,6 +55,26 @@ std::string_view control_prefix(char control, bool line_open) {
         default:
             return line_open ? line_end : std::string_view{};
     }
+}
+
+// How a record whose first character is `first` begins on a carriage in
+// this state, for both ways of writing one: a record that continues the line
+// begins with that character, as text; any other with the bytes of its
+// carriage control, the control itself not shown.
+struct RecordStart {
+    std::string_view lead;
+    bool continues;
+};
+
+[[gnu::always_inline]] inline RecordStart record_start(const Carriage& c, char first) {
+    if (c.non_advancing) return {{}, true};
+    return {control_prefix(first, c.line_open), false};
+}
+
+// The carriage once a record has begun.
+[[gnu::always_inline]] inline void record_begun(Carriage& c, bool non_advancing) {
+    c.line_open = true;
+    c.non_advancing = non_advancing;
 }
 
 std::int16_t put(Stream& s, std::string_view bytes) {
@@ -114,15 +135,10 @@ void begin_own_line() {
 
 std::int16_t write_controlled(Stream& s, Carriage& c, std::string_view record, bool non_advancing) {
     if (record.empty()) record = " ";
-    std::int16_t e = 0;
-    if (c.non_advancing) {
-        e = put(s, record);  // continues the line: the first character is text
-    } else {
-        e = put(s, control_prefix(record[0], c.line_open));
-        if (!e) e = put(s, record.substr(1));
-    }
-    c.line_open = true;
-    c.non_advancing = non_advancing;
+    const RecordStart r = record_start(c, record[0]);
+    record_begun(c, non_advancing);
+    std::int16_t e = put(s, r.lead);
+    if (!e) e = put(s, r.continues ? record : record.substr(1));
     return e;
 }
 
@@ -138,16 +154,14 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
 
 char* console_record_space(char first, std::int32_t length, bool non_advancing) {
     Console& c = the_console();
-    const bool continues = c.out.non_advancing;
-    std::string_view lead = continues ? std::string_view{} : control_prefix(first, c.out.line_open);
+    const RecordStart r = record_start(c.out, first);
     std::span<char> room =
-        reserve(c.stdout_stream, static_cast<std::int64_t>(lead.size()) + length - (continues ? 0 : 1));
+        reserve(c.stdout_stream, static_cast<std::int64_t>(r.lead.size()) + length - (r.continues ? 0 : 1));
     if (room.empty()) return nullptr;
-    char* at = std::copy(lead.begin(), lead.end(), room.data());
-    if (continues) *at++ = first;
+    char* at = std::copy(r.lead.begin(), r.lead.end(), room.data());
+    if (r.continues) *at++ = first;
     c.last = Direction::output;
-    c.out.line_open = true;
-    c.out.non_advancing = non_advancing;
+    record_begun(c.out, non_advancing);
     return at;
 }
 

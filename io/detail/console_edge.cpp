@@ -7,11 +7,7 @@
 
 #include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TALIX_VECTOR_PLAIN_RUNS 1
-#endif
+#include "io/detail/vectors.hpp"
 
 namespace talix::io::detail {
 
@@ -94,7 +90,7 @@ std::size_t look_up(const char* bytes, std::size_t n, char* to) {
     return length;
 }
 
-#if defined(TALIX_VECTOR_PLAIN_RUNS)
+#if defined(TALIX_VECTORS)
 // At most this many letters in a block, the plain bytes between them are
 // copied; more, and each byte is looked up.
 constexpr int sparse_letters = 4;
@@ -146,7 +142,7 @@ std::size_t convert_block(const char* bytes, char* to) {
 // below 0x80 passes as it is, blocks of those are copied whole.
 std::size_t convert_output(const char* bytes, std::size_t n, char* to) {
     std::size_t i = 0, length = 0;
-#if defined(TALIX_VECTOR_PLAIN_RUNS)
+#if defined(TALIX_VECTORS)
     if (edge.ascii_passes) {
         // A block of a few letters is read a block beyond.
         constexpr std::size_t many = blocks_at_once * block;

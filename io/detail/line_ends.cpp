@@ -3,10 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#if (defined(__SSE2__) || defined(_M_X64)) && !defined(TALIX_NO_VECTOR_LINE_ENDS)
-#include <emmintrin.h>
-#define TALIX_VECTOR_LINE_ENDS 1
-#endif
+#include "io/detail/vectors.hpp"
 
 namespace talix::io::detail {
 

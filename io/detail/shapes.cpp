@@ -10,11 +10,17 @@ namespace talix::io::detail {
 
 bool shapes_in_use = true;
 
-char* console_record_begun(const Unit& u, char first, std::int32_t length, bool non_advancing) {
+// Inlined into the statement where the programs are linked as one, as the
+// statements are (transfer.cpp).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] char* console_record_begun(const Unit& u, char first, std::int32_t length,
+                                                  bool non_advancing) {
     Connection* c = recent_connection(u);
     if (!shapes_in_use || !c || c->target != Target::console) return nullptr;
     return console_record_space(first, length, non_advancing);
 }
+#pragma GCC diagnostic pop
 
 std::int16_t console_record_ended(const Unit& u, Handling h) {
     const std::int16_t e = console_record_made();

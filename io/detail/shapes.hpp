@@ -8,10 +8,10 @@
 // gives what the general path gives, byte for byte; any other case, or one
 // that does not fit, is left to the general path.
 //
-// A layout's shape is settled when the layout is made (layout.hpp), and the
-// copies are done here, inlined at the call: where the statement's layout
-// and variables are constants, its checks fold away and each copy is one of
-// fixed length.
+// A layout's shape is found here, and the copies are done here, inlined at
+// the call: where the statement's layout and variables are constants, the
+// shape is found at compile time, its checks fold away and each copy is one
+// of fixed length.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +19,53 @@
 #include <span>
 #include <string_view>
 
+#include "io/detail/copies.hpp"
 #include "io/detail/editing.hpp"
 #include "io/detail/internal.hpp"
-#include "io/detail/padded_copy.hpp"
 #include "io/detail/units.hpp"
 #include <talix/io/io.hpp>
 #include <talix/io/layout.hpp>
 #include <talix/io/values.hpp>
 
 namespace talix::io::detail {
+
+// The two layouts that most statements have, which the layer carries out
+// without walking their items: one character field (a line read into a
+// variable), and a console record of a lead and one character field.
+struct Shape {
+    enum class Kind : std::uint8_t { general, field, lead_and_field } kind = Kind::general;
+    bool non_advancing = false;  // lead_and_field: the record is non-advancing
+    std::int16_t width = 0;      // the field's width; -1: the value's own length
+    std::int16_t blanks = 0;     // lead_and_field: a lead of n blanks, or
+    std::string_view text{};     // of this text (its first character the carriage control)
+};
+
+[[gnu::always_inline]] constexpr bool one_chars_field(const Item& it) {
+    return (it.edit == Edit::chars || it.edit == Edit::chars_any) && it.count == 1 && it.width >= 0;
+}
+
+[[gnu::always_inline]] constexpr Shape shape_of(Layout items) {
+    Shape s;
+    if (items.empty() || items.size() > 3) return s;
+    const Item& field = items[items.size() == 1 ? 0 : 1];
+    if (!one_chars_field(field)) return s;
+    s.width = field.edit == Edit::chars ? field.width : std::int16_t{-1};
+    if (items.size() == 1) {
+        s.kind = Shape::Kind::field;
+        return s;
+    }
+    s.non_advancing = items.size() == 3;
+    if (s.non_advancing && items[2].edit != Edit::no_advance) return s;
+    const Item& lead = items[0];
+    if (lead.edit == Edit::skip && lead.width >= 1)
+        s.blanks = lead.width;
+    else if (lead.edit == Edit::text && !lead.text.empty())
+        s.text = lead.text;
+    else
+        return s;
+    s.kind = Shape::Kind::lead_and_field;
+    return s;
+}
 
 // Off, every statement takes the walk: the reference the shapes are compared with.
 extern bool shapes_in_use;
@@ -46,24 +84,6 @@ extern bool shapes_in_use;
 char* console_record_begun(const Unit&, char first, std::int32_t length, bool non_advancing);
 // Ends the record begun: the statement's outcome.
 std::int16_t console_record_ended(const Unit&, Handling);
-
-// n bytes copied 16 at a time, the last 16 overlapping those before them:
-// where n is known at the call, a few moves of fixed length (a library
-// copy of unknown length, or the string instruction a compiler may choose
-// for one, costs several times more for a line).
-[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t n) {
-    constexpr std::size_t block = 16;
-    if (n < block) {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-        return;
-    }
-    for (std::size_t i = 0; i + block < n; i += block) std::memcpy(to + i, from + i, block);
-    std::memcpy(to + n - block, from + n - block, block);
-}
-
-[[gnu::always_inline]] inline void fill_blanks(char* to, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = ' ';
-}
 
 // w columns for a value of length L, as edit_chars makes them.
 [[gnu::always_inline]] inline void put_chars(char* field, std::size_t w, std::string_view value) {
@@ -96,7 +116,7 @@ std::int16_t console_record_ended(const Unit&, Handling);
                                                 std::span<const Out> values, std::int16_t& code) {
     // Copies taken before any call, which the compiler could not see past:
     // the constants of the call stay constants.
-    const Shape s = f.shape;
+    const Shape s = shape_of(f.items);
     if (s.kind != Shape::Kind::lead_and_field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
         return false;
     const std::string_view value = values[0].text;
@@ -120,10 +140,11 @@ std::int16_t console_record_ended(const Unit&, Handling);
 
 [[gnu::always_inline]] inline bool read_shaped(const Place& p, Handling h, const Form& f,
                                                std::span<const In> values, std::int16_t& code) {
-    if (f.shape.kind != Shape::Kind::field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
+    const Shape s = shape_of(f.items);
+    if (s.kind != Shape::Kind::field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
         return false;
     const In v = values[0];
-    const std::int32_t width = f.shape.width >= 0 ? f.shape.width : v.length;
+    const std::int32_t width = s.width >= 0 ? s.width : v.length;
     std::string_view content;
     std::size_t room = 0;
     if (!next_buffered_line(p.unit, content, room)) return false;

@@ -76,9 +76,10 @@ namespace {
 
 // Inlined into their callers where the programs are linked as one: the
 // shapes' checks of the form, the record number and the values are then
-// known at the call and fold away, a record read in a loop costs half as
-// much, and a page line's copies are of fixed length. The compiler warns
-// that a function not declared inline may not be inlinable.
+// known at the call and fold away (BM_DirectRecordRead in bench/io_micro.cpp
+// measures a record read in a loop), and a page line's copies are of fixed
+// length. The compiler warns that a function not declared inline may not be
+// inlinable.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] std::int16_t read(const Place& p, Handling h, const Form& f,

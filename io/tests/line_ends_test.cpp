@@ -1,6 +1,7 @@
 // The vector and word scans of a window against the same done a byte at a time and
-// against the rules themselves: the line ends of a window, and a line's
-// columns copied and padded, at every length and alignment around a block.
+// against the rules themselves: the line ends of a window, a line's columns
+// copied and padded, and the pairs of characters a text holds, at every
+// length and alignment around a block.
 #include "io/detail/line_ends.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "io/detail/padded_copy.hpp"
+#include "io/detail/copies.hpp"
+#include <talix/io/chars.hpp>
 
 namespace io = talix::io;
 
@@ -78,6 +80,32 @@ TEST(PaddedCopy, TheLineThenBlanksAtEveryLengthAndEnd) {
             io::detail::padded_copy_bytewise(bytewise.data(), line.data(), kept, n);
             ASSERT_EQ(vector, want + "#") << n << " " << kept;
             ASSERT_EQ(bytewise, want + "#") << n << " " << kept;
+        }
+}
+
+// The column (from 1) where `pair` first begins, 0 where it does not.
+std::int32_t first_column(const std::string& text, const std::string& pair) {
+    const std::size_t at = text.find(pair);
+    return at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+TEST(FindPairs, TheLeftmostOfEachPairAtEveryLength) {
+    std::mt19937 rng(11);
+    // Few characters, so that pairs are common, the NUL among them.
+    const char pick[] = {' ', '?', '.', 'x', '\0'};
+    std::uniform_int_distribution<std::size_t> which(0, sizeof pick - 1);
+    for (std::size_t n = 0; n <= 144; ++n)
+        for (int sample = 0; sample < 40; ++sample) {
+            std::string text(n, ' ');
+            for (char& c : text) c = pick[which(rng)];
+            // A lead, and the second characters of its two pairs.
+            for (const std::string& pairs :
+                 {std::string(" ?.", 3), std::string("?\0.", 3), std::string("x.x", 3)}) {
+                const std::string a = pairs.substr(0, 2), b = {pairs[0], pairs[2]};
+                const io::PairColumns got = io::find_pairs(text, pairs[0], pairs[1], pairs[2]);
+                ASSERT_EQ(got.a, first_column(text, a)) << n << " " << text;
+                ASSERT_EQ(got.b, first_column(text, b)) << n << " " << text;
+            }
         }
 }
 

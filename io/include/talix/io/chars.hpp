@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -44,5 +45,15 @@ constexpr std::string_view trimmed(std::string_view s) {
     if (b == std::string_view::npos) return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
+
+// Where two pairs of characters first begin in a text: the columns (from 1)
+// of the leftmost `lead` followed by `a` and of the leftmost `lead` followed
+// by `b`, 0 for a pair that the text does not hold. Both are found in one
+// pass over a text of whole 16-column pieces, up to 128 columns.
+struct PairColumns {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+};
+PairColumns find_pairs(std::string_view text, char lead, char a, char b);
 
 }  // namespace talix::io

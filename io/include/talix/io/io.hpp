@@ -113,10 +113,9 @@ struct Form {
     using Kind = detail::FormKind;
     Kind kind;
     Layout items{};
-    detail::Shape shape{};
-    constexpr Form(Layout l) : kind(Kind::layout), items(l), shape(detail::shape_of(l)) {}
+    constexpr Form(Layout l) : kind(Kind::layout), items(l) {}
     template <std::size_t N>
-    constexpr Form(const Items<N>& l) : kind(Kind::layout), items(view(l)), shape(l.shape) {}
+    constexpr Form(const Items<N>& l) : kind(Kind::layout), items(view(l)) {}
     constexpr Form(FreeForm) : kind(Kind::free_form) {}
     constexpr Form(Unformatted) : kind(Kind::unformatted) {}
 };

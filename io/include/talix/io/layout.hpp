@@ -43,55 +43,10 @@ struct Item {
 // What the statements take: a view of the items.
 using Layout = std::span<const Item>;
 
-namespace detail {
-
-// The two layouts that most statements have, which the layer carries out
-// without walking their items: one character field (a line read into a
-// variable), and a console record of a lead and one character field. Found
-// when a layout is made, so that a statement only compares.
-struct Shape {
-    enum class Kind : std::uint8_t { general, field, lead_and_field } kind = Kind::general;
-    bool non_advancing = false;  // lead_and_field: the record is non-advancing
-    std::int16_t width = 0;      // the field's width; -1: the value's own length
-    std::int16_t blanks = 0;     // lead_and_field: a lead of n blanks, or
-    std::string_view text{};     // of this text (its first character the carriage control)
-};
-
-constexpr bool one_chars_field(const Item& it) {
-    return (it.edit == Edit::chars || it.edit == Edit::chars_any) && it.count == 1 && it.width >= 0;
-}
-
-constexpr Shape shape_of(Layout items) {
-    Shape s;
-    if (items.empty() || items.size() > 3) return s;
-    const Item& field = items[items.size() == 1 ? 0 : 1];
-    if (!one_chars_field(field)) return s;
-    s.width = field.edit == Edit::chars ? field.width : std::int16_t{-1};
-    if (items.size() == 1) {
-        s.kind = Shape::Kind::field;
-        return s;
-    }
-    s.non_advancing = items.size() == 3;
-    if (s.non_advancing && items[2].edit != Edit::no_advance) return s;
-    const Item& lead = items[0];
-    if (lead.edit == Edit::skip && lead.width >= 1)
-        s.blanks = lead.width;
-    else if (lead.edit == Edit::text && !lead.text.empty())
-        s.text = lead.text;
-    else
-        return s;
-    s.kind = Shape::Kind::lead_and_field;
-    return s;
-}
-
-}  // namespace detail
-
-// A sequence of items of a length known at compile time, with the shape
-// that layout() finds in them (a layout is not changed once made).
+// A sequence of items of a length known at compile time.
 template <std::size_t N>
 struct Items {
     Item item[N];
-    detail::Shape shape{};
 };
 
 constexpr Items<1> items_of(Item i) { return {{i}}; }
@@ -110,9 +65,7 @@ constexpr Items<A + B> operator+(const Items<A>& a, const Items<B>& b) {
 
 template <class... T>
 constexpr auto layout(T... t) {
-    auto items = (items_of(t) + ...);
-    items.shape = detail::shape_of({items.item, sizeof items.item / sizeof(Item)});
-    return items;
+    return (items_of(t) + ...);
 }
 
 template <std::size_t N>
