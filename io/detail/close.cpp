@@ -2,7 +2,6 @@
 
 #include "io/detail/console.hpp"
 #include "io/detail/disk_names.hpp"
-#include "io/detail/open.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/settings.hpp"
 #include "io/detail/statement.hpp"

@@ -22,18 +22,6 @@ std::int16_t open_error(int failure, OpenStatus status) {
     return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
 }
 
-platform::Rights rights_for(Mode m) {
-    switch (m) {
-        case Mode::read:
-            return platform::Rights::read;
-        case Mode::write:
-            return platform::Rights::write;
-        case Mode::readwrite:
-            break;
-    }
-    return platform::Rights::read_write;
-}
-
 namespace {
 
 constexpr std::int32_t min_unit = -32767, max_unit = 32767;
