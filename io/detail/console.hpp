@@ -14,12 +14,6 @@ namespace talix::io::detail {
 
 inline constexpr std::int32_t console_record_length = 132;
 
-// What the last record written through it left on the line.
-struct Carriage {
-    bool line_open = false;
-    bool non_advancing = false;
-};
-
 // Writes a record whose first character is its carriage control: the line
 // end it asks for comes before the text, never after.
 std::int16_t write_controlled(Stream&, Carriage&, std::string_view record, bool non_advancing);
