@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "io/detail/close.hpp"
+#include "io/detail/disconnect.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/disk_names.hpp"
 #include "io/detail/file_name_question.hpp"
