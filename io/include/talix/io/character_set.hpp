@@ -2,6 +2,8 @@
 // finds a set, and what a code page is (code_page.hpp).
 #pragma once
 
+#include <talix/io/language.hpp>
+
 namespace talix::io {
 
 // Where a set has no character for a byte.
