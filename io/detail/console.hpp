@@ -3,7 +3,6 @@
 // redirected, each direction has a state of its own.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,14 +13,6 @@
 namespace talix::io::detail {
 
 inline constexpr std::int32_t console_record_length = 132;
-// Standard output's buffer: redirected output goes out in writes of it whole.
-inline constexpr std::size_t console_output_buffer = 262144;
-
-// What the last record written through it left on the line.
-struct Carriage {
-    bool line_open = false;
-    bool non_advancing = false;
-};
 
 // Writes a record whose first character is its carriage control: the line
 // end it asks for comes before the text, never after.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/detail/console.hpp"
 #include "io/detail/platform.hpp"
 #include "io/detail/vectors.hpp"
 

@@ -17,6 +17,9 @@ namespace talix::io::detail {
 // sequence, becomes: never Ctrl-Z, which is the end of input.
 inline constexpr char substitute = '?';
 
+// Standard output's buffer: redirected output goes out in writes of it whole.
+inline constexpr std::size_t console_output_buffer = 262144;
+
 // From now on, converts between `page` and the terminal's `set`.
 void start_console_edge(const CodePage& page, const TerminalSet& set);
 void reset_console_edge();  // tests

@@ -19,7 +19,6 @@ struct Edge {
     TerminalSet system;
     FromCharacter bytes[256];  // each character of the code page with its byte, ordered by character
     int characters = 0;
-    unsigned char upper[256];
 };
 Edge edge;
 
@@ -91,15 +90,20 @@ void start_file_system_names(const CodePage& page, const TerminalSet& system) {
     std::stable_sort(
         edge.bytes, edge.bytes + edge.characters,
         [](const FromCharacter& a, const FromCharacter& b) { return a.character < b.character; });
+    unsigned char cases[256];
     for (int b = 0; b < 256; ++b) {
         const char32_t c = page.characters[b];
         const int upper = c == no_character ? -1 : byte_of(upper_case(c));
-        edge.upper[b] = static_cast<unsigned char>(upper < 0 ? b : upper);
+        cases[b] = static_cast<unsigned char>(upper < 0 ? b : upper);
     }
+    set_name_cases(cases);
     edge.on = true;
 }
 
-void reset_file_system_names() { edge = Edge{}; }
+void reset_file_system_names() {
+    edge = Edge{};
+    set_name_cases(nullptr);
+}
 
 bool file_names_converted() { return edge.on; }
 
@@ -155,11 +159,6 @@ void take_argument(std::string_view argument, Name& into) {
     char bytes[max_name_length];
     bool whole;
     into.assign({bytes, to_code_page(argument, bytes, static_cast<unsigned char>(substitute), whole)});
-}
-
-char name_upper(char c) {
-    if (edge.on) return static_cast<char>(edge.upper[static_cast<unsigned char>(c)]);
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace talix::io::detail

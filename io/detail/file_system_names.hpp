@@ -46,9 +46,4 @@ bool same_path(std::string_view a, std::string_view b);
 // typed input.
 void take_argument(std::string_view argument, Name& into);
 
-// The byte of a letter's upper case in the code page; the byte itself for
-// one without a case pair (only the ASCII letters have pairs when names are
-// the system's bytes).
-char name_upper(char c);
-
 }  // namespace talix::io::detail

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "io/detail/file_system_names.hpp"
 #include "io/detail/platform.hpp"
 #include <talix/io/chars.hpp>
 
@@ -18,7 +17,23 @@ constexpr std::string_view drive_letter = "invalid file name: this system has no
 constexpr std::string_view network_name = "invalid file name: this system has no network names";
 constexpr std::string_view device_name = "invalid file name: this system takes it for a device";
 
+struct Cases {
+    bool on = false;
+    unsigned char upper[256];
+};
+Cases cases;
+
 }  // namespace
+
+void set_name_cases(const unsigned char* upper) {
+    cases.on = upper != nullptr;
+    if (cases.on) std::copy_n(upper, 256, cases.upper);
+}
+
+char name_upper(char c) {
+    if (cases.on) return static_cast<char>(cases.upper[static_cast<unsigned char>(c)]);
+    return upper(c);
+}
 
 void Name::assign(std::string_view s) {
     length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), max_name_length));

@@ -40,6 +40,16 @@ std::string_view given_name(std::string_view text);
 // ASCII letters when names are the system's bytes.
 bool same_name(std::string_view a, std::string_view b);
 
+// The byte of a letter's upper case in the code page that names are in; the
+// byte itself for one without a case pair (only the ASCII letters have pairs
+// when names are the system's bytes).
+char name_upper(char c);
+
+// The upper case of each of the 256 bytes, as the code page's letters have
+// it, or none for the ASCII letters alone: file_system_names.cpp sets them
+// when names are converted.
+void set_name_cases(const unsigned char* upper);
+
 // "CON", "NUL", ... : the device a name stands for, by its base name, with
 // or without a directory before it.
 enum class Device : std::uint8_t { none, console, error_output, serial, printer, null, aux };

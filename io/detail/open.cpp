@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "io/detail/close.hpp"
+#include "io/detail/disconnect.hpp"
 #include "io/detail/console_edge.hpp"
 #include "io/detail/disk_names.hpp"
 #include "io/detail/file_name_question.hpp"
@@ -20,18 +20,6 @@ using platform::os;
 std::int16_t open_error(int failure, OpenStatus status) {
     std::int16_t e = os.open_error(failure);
     return e == error::file_exists && status == OpenStatus::unknown ? error::access_denied : e;
-}
-
-platform::Rights rights_for(Mode m) {
-    switch (m) {
-        case Mode::read:
-            return platform::Rights::read;
-        case Mode::write:
-            return platform::Rights::write;
-        case Mode::readwrite:
-            break;
-    }
-    return platform::Rights::read_write;
 }
 
 namespace {

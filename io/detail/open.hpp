@@ -16,8 +16,6 @@ std::int16_t open_unit(Unit, const OpenSpec&, Statement&);
 std::int16_t open_error(int result, OpenStatus status);
 
 // What an open in the mode asks of the system.
-platform::Rights rights_for(Mode);
-
 // A read or write on a unit that is not connected opens it first.
 std::int16_t open_implicitly(Unit, bool formatted, bool for_write, Statement&);
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "io/detail/internal.hpp"
-#include <talix/io/code_page.hpp>
+#include <talix/io/character_set.hpp>
 #include <talix/io/file_info.hpp>
 
 namespace talix::io::platform {

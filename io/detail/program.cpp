@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "io/detail/about.hpp"
-#include "io/detail/close.hpp"
+#include "io/detail/disconnect.hpp"
 #include "io/detail/code_page_setting.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/console_edge.hpp"

@@ -73,4 +73,16 @@ std::int16_t match_keyword(const Keyword<CloseStatus>& k, CloseStatus& out) {
     return match(k, out, close_words, error::bad_status);
 }
 
+platform::Rights rights_for(Mode m) {
+    switch (m) {
+        case Mode::read:
+            return platform::Rights::read;
+        case Mode::write:
+            return platform::Rights::write;
+        case Mode::readwrite:
+            break;
+    }
+    return platform::Rights::read_write;
+}
+
 }  // namespace talix::io::detail

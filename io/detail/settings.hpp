@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/detail/internal.hpp"
+#include "io/detail/platform.hpp"
 #include <talix/io/open_settings.hpp>
 
 namespace talix::io::detail {
@@ -37,5 +38,9 @@ std::int16_t match_keyword(const Keyword<Mode>&, Mode& out);
 std::int16_t match_keyword(const Keyword<Share>&, Share& out);
 std::int16_t match_keyword(const Keyword<Blank>&, Blank& out);
 std::int16_t match_keyword(const Keyword<CloseStatus>&, CloseStatus& out);
+
+// The rights a file is opened with for a mode: an open's, or a reopen's
+// after a refused delete.
+platform::Rights rights_for(Mode);
 
 }  // namespace talix::io::detail

@@ -12,6 +12,13 @@
 
 namespace talix::io::detail {
 
+// What the last record written to a device left on its line (each device
+// connection keeps one).
+struct Carriage {
+    bool line_open = false;
+    bool non_advancing = false;
+};
+
 struct Stream {
     int fd = -1;
     bool positioned = false;  // a disk file: transfers at explicit offsets

@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 
-#include "io/detail/console.hpp"
 #include "io/detail/internal.hpp"
 #include "io/detail/names.hpp"
 #include "io/detail/settings.hpp"

@@ -18,17 +18,11 @@
 
 #include <string_view>
 
+#include <talix/io/character_set.hpp>
+
 namespace talix::io {
 
 inline constexpr std::string_view code_page_variable = "TALIX_CODEPAGE";
-
-// Where a set has no character for a byte.
-inline constexpr char32_t no_character = 0xFFFFFFFF;
-
-// A set of one byte a character: the Unicode character of each byte.
-struct CodePage {
-    char32_t characters[256];
-};
 
 // The DOS and Windows numbers that the package's users name: their tables are
 // made with the layer where the build can, and a refused setting suggests them.

@@ -15,4 +15,8 @@ std::int16_t close_connection(Connection&, CloseStatus, bool status_given);
 // file in `failed`; the other units are closed all the same.
 std::int16_t close_all_units(Name& failed);
 
+// 0, or error::delete_refused when the system refused for lack of access;
+// a file already gone is no failure.
+std::int16_t remove_file(const char* path);
+
 }  // namespace talix::io::detail
