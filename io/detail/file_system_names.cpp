@@ -77,6 +77,13 @@ std::size_t to_code_page(std::string_view text, std::span<char> into, int missin
     return n;
 }
 
+// The file system's bytes of the code page's `byte` in `into`: their number,
+// 0 for a byte whose character the system's set lacks.
+int system_bytes(char byte, char (&into)[max_character_bytes]) {
+    const char32_t c = edge.page.characters[static_cast<unsigned char>(byte)];
+    return c == no_character ? 0 : terminal_bytes(edge.system, c, into);
+}
+
 }  // namespace
 
 void start_file_system_names(const CodePage& page, const TerminalSet& system) {
@@ -115,9 +122,8 @@ std::size_t system_spelling(std::string_view name, std::span<char> into) {
     }
     std::size_t n = 0;
     for (char byte : name) {
-        const char32_t c = edge.page.characters[static_cast<unsigned char>(byte)];
         char bytes[max_character_bytes];
-        const int length = c == no_character ? 0 : terminal_bytes(edge.system, c, bytes);
+        const int length = system_bytes(byte, bytes);
         if (length == 0 || n + static_cast<std::size_t>(length) > into.size()) return no_name;
         std::copy_n(bytes, length, into.begin() + static_cast<std::ptrdiff_t>(n));
         n += static_cast<std::size_t>(length);
@@ -127,10 +133,8 @@ std::size_t system_spelling(std::string_view name, std::span<char> into) {
 
 bool spellable(std::string_view name) {
     char bytes[max_character_bytes];
-    return !edge.on || std::all_of(name.begin(), name.end(), [&](char b) {
-        const char32_t c = edge.page.characters[static_cast<unsigned char>(b)];
-        return c != no_character && terminal_bytes(edge.system, c, bytes) > 0;
-    });
+    return !edge.on ||
+           std::all_of(name.begin(), name.end(), [&](char b) { return system_bytes(b, bytes) > 0; });
 }
 
 bool code_page_spelling(std::string_view entry, Name& into) {
