@@ -100,6 +100,11 @@ std::int16_t write_record(Connection& c, RecordNumber rec, std::span<const char>
 
 std::int16_t write_direct(Connection& c, RecordNumber rec, std::span<const Out> values) {
     const std::int32_t recl = c.settings.recl;
+    // A record given whole as one value (a catalogue entry) is written from
+    // where it lies.
+    if (values.size() == 1 && values[0].kind == Kind::chars &&
+        values[0].text.size() == static_cast<std::size_t>(recl))
+        return write_record(c, rec, values[0].text);
     std::span<char> record(record_buffer, static_cast<std::size_t>(recl));
     std::int64_t filled = pack(values, record);
     std::fill(record.begin() + std::min<std::int64_t>(filled, recl), record.end(), '\0');

@@ -29,8 +29,8 @@ constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
 constexpr int scratch_attempts = 16;
 
 struct Request {
-    Name name;
-    Path path;  // the disk file the name means, or the device's name, as the file system spells it
+    Name name{unfilled};
+    Path path{unfilled};  // the disk file the name means, or the device's name, as the file system spells it
     Lookup lookup = Lookup::absent;
     // The open of the name as given, made to find the file: its descriptor,
     // or the failure that is the open's own (the file is there).
@@ -88,9 +88,9 @@ bool opened_as_given(Request& r, char* path, FoundPath& found) {
 // Where the name leads on disk. A name that means no single disk file is
 // refused, with the reason for the report. A name the file system cannot
 // spell is that of no file: an old one is not found, any other cannot be
-// made.
+// made. The path is made where the request keeps it.
 std::int16_t find_on_disk(Request& r, Statement& st) {
-    char path[max_path_length + 1];
+    char* path = r.path.text;
     if (r.device != Device::none) {
         char letters[max_name_length];
         std::string_view name{letters, normalized(r.name.view(), letters)};
@@ -100,7 +100,7 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
     }
     FoundPath found;
     if (!opened_as_given(r, path, found))
-        found = find_path(r.name.view(), path, {},
+        found = find_path(r.name.view(), {path, max_path_length + 1}, {},
                           r.status == OpenStatus::new_file ? AsGiven::in_directory : AsGiven::absent);
     r.lookup = found.lookup;
     if (found.lookup == Lookup::unspellable && r.status == OpenStatus::old) return error::file_not_found;
@@ -108,7 +108,7 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         st.why = found.why;
         return error::bad_file_name;
     }
-    r.path.assign({path, found.length});
+    r.path.length = static_cast<std::uint16_t>(found.length);
     return 0;
 }
 
@@ -174,8 +174,10 @@ platform::SystemDevice system_device(Device d) {
 }
 
 // `self` is the unit's own file connection, if it has one; `g` the name
-// given, as the layer takes it.
-std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std::string_view g, Request& r) {
+// given, as the layer takes it, which the statement names already. A name
+// taken from elsewhere is named from then on.
+std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std::string_view g, Request& r,
+                       Statement& st) {
     if (!spec.file) {
         if (self) {
             r.name = self->name;
@@ -183,6 +185,7 @@ std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std
             r.named = false;
             r.status = OpenStatus::scratch;
         }
+        st.names(r.name.view());
         return 0;
     }
     if (g.size() > max_name_length) return error::bad_file_name;
@@ -190,7 +193,9 @@ std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std
         r.name.assign(g);
         return 0;
     }
-    return file_name_for(u.number, r.name);
+    if (std::int16_t e = file_name_for(u.number, r.name)) return e;
+    st.names(r.name.view());
+    return 0;
 }
 
 std::int16_t take_settings(const OpenSpec& spec, Request& r) {
@@ -290,15 +295,14 @@ std::int16_t connect_file(Connection& slot, Unit u, Request& r) {
 
 std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& r) {
     const std::string_view given = spec.file ? given_name(*spec.file) : std::string_view{};
-    if (spec.file) st.names(given);
+    if (spec.file) st.names_kept(given);
     if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
     // The status is needed before the other settings: a name given for a
     // scratch file is refused.
     Connection* self = connection_of(u);
     if (self == &console_connection()) self = nullptr;
     if (std::int16_t e = match_keyword(spec.status, r.status)) return e;
-    if (std::int16_t e = take_name(u, self, spec, given, r)) return e;
-    st.names(r.name.view());
+    if (std::int16_t e = take_name(u, self, spec, given, r, st)) return e;
     if (std::int16_t e = take_settings(spec, r)) return e;
     r.device = r.named ? device_named(r.name.view()) : Device::none;
     if (r.named)
@@ -319,7 +323,6 @@ std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& 
     Connection* slot = free_slot();
     if (!slot) return error::too_many_units;
     std::int16_t e = r.device != Device::none ? connect_device(*slot, u, r) : connect_file(*slot, u, r);
-    if (!e) st.names(r.name.view());
     if (e == error::file_exists) st.why = exists_as(r);
     return e;
 }
