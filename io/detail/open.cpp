@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "io/detail/disconnect.hpp"
 #include "io/detail/console_edge.hpp"
+#include "io/detail/disconnect.hpp"
 #include "io/detail/disk_names.hpp"
 #include "io/detail/file_name_question.hpp"
 #include "io/detail/file_system_names.hpp"
@@ -228,7 +228,10 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c.device_id = info.device;
     c.inode = info.inode;
     attach(c.stream, fd, target == Target::file, buffer_of(c));
-    if (target == Target::file) c.stream.ends = line_ends_of(c);
+    if (target == Target::file) {
+        c.stream.ends = line_ends_of(c);
+        c.stream.pairs = line_pairs_of(c);
+    }
 }
 
 std::int16_t connect_device(Connection& slot, Unit u, Request& r) {

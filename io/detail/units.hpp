@@ -79,9 +79,10 @@ Connection* free_slot();
 // A slot taken by a unit, and given back.
 void occupy(Connection&, std::int32_t unit);
 void vacate(Connection&);
-std::span<char> buffer_of(const Connection&);              // the slot's fixed stream buffer
-std::span<std::uint64_t> line_ends_of(const Connection&);  // and the room for its line ends
-Connection* slot_named(std::string_view path);             // compared in any case
+std::span<char> buffer_of(const Connection&);               // the slot's fixed stream buffer
+std::span<std::uint64_t> line_ends_of(const Connection&);   // and the room for its line ends
+std::span<std::uint64_t> line_pairs_of(const Connection&);  // and for the pairs looked for in its lines
+Connection* slot_named(std::string_view path);              // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 Connection* slots();
