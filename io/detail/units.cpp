@@ -65,7 +65,7 @@ Recent recent[2];
 Connection* connection_looked_up(const Unit& u) {
     Connection* c = looked_up(u);
     if (c) {
-        recent[oldest] = {u, c};
+        recent[oldest] = {unit_key(u), c};
         oldest ^= 1;
     }
     return c;

@@ -52,16 +52,23 @@ Connection& console_connection();
 // The two units found last and their connections: a program works on one
 // or two units for many statements in a row (reads a file and writes the
 // console, searches a catalogue). Forgotten whenever a connection changes.
+// Each kept as one number, so that a statement on a unit the program
+// states as a constant finds it by one comparison.
+constexpr std::uint64_t unit_key(const Unit& u) {
+    return std::uint64_t{static_cast<std::uint32_t>(u.number)} | std::uint64_t{u.is_default} << 32;
+}
+inline constexpr std::uint64_t no_unit_key = ~std::uint64_t{0};  // the key of no unit
 struct Recent {
-    Unit unit{};
+    std::uint64_t key = no_unit_key;
     Connection* c = nullptr;
 };
 extern Recent recent[2];
 
 // The connection of a recent unit; nullptr when the unit is not among them.
-inline Connection* recent_connection(const Unit& u) {
-    for (const Recent& r : recent)
-        if (r.c && r.unit == u) return r.c;
+[[gnu::always_inline]] inline Connection* recent_connection(const Unit& u) {
+    const std::uint64_t key = unit_key(u);
+    if (recent[0].key == key) return recent[0].c;
+    if (recent[1].key == key) return recent[1].c;
     return nullptr;
 }
 
