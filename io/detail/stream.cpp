@@ -120,10 +120,12 @@ void find_window_line_ends(Stream& s) {
     s.ends_found = true;
 }
 
-void watch_other_pairs(Stream& s, Pairs look) {
+bool watch_other_pairs(Stream& s, Pairs look) {
+    if (s.pairs.empty()) return false;
     s.watched = look;
     s.watch_key = watch_key_of(look);
     if (s.ends_found) find_window_line_ends(s);
+    return true;
 }
 
 PairColumns later_pairs(const Stream& s, std::int32_t from, std::int32_t to) {

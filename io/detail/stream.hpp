@@ -83,7 +83,7 @@ std::int16_t flush(Stream&);
 // next LF from `from` on, -1 when the window has none.
 void find_window_line_ends(Stream&);
 // Looks for other pairs from now on, in the window read already too.
-void watch_other_pairs(Stream&, Pairs look);
+bool watch_other_pairs(Stream&, Pairs look);
 // pairs_between for a line that holds a pair.
 PairColumns later_pairs(const Stream&, std::int32_t from, std::int32_t to);
 std::int32_t after_lf(const Stream&, std::int32_t from);
@@ -97,8 +97,9 @@ constexpr std::uint32_t watch_key_of(Pairs look) {
            std::uint32_t{static_cast<std::uint8_t>(look.b)} << 16;
 }
 
-[[gnu::always_inline]] inline void watch_pairs(Stream& s, Pairs look) {
-    if (s.watch_key != watch_key_of(look)) watch_other_pairs(s, look);
+// False for a stream that keeps no pairs.
+[[gnu::always_inline]] inline bool watch_pairs(Stream& s, Pairs look) {
+    return s.watch_key == watch_key_of(look) || watch_other_pairs(s, look);
 }
 
 // Where the pairs watched first begin among the bytes [from, to) of the
