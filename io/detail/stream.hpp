@@ -79,16 +79,17 @@ std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
 std::int16_t put(Stream&, const char* bytes, std::int64_t n);
 std::int16_t flush(Stream&);
 
-// The window's line ends found once (line_ends.hpp); the byte after the
-// next LF from `from` on, -1 when the window has none.
+// The window's line ends found once (line_ends.hpp), with the pairs
+// watched when there are any; the byte after the next LF from `from` on,
+// -1 when the window has none.
 void find_window_line_ends(Stream&);
+std::int32_t after_lf(const Stream&, std::int32_t from);
+
 // Looks for other pairs from now on, in the window read already too.
 bool watch_other_pairs(Stream&, Pairs look);
 // pairs_between for a line that holds a pair.
 PairColumns later_pairs(const Stream&, std::int32_t from, std::int32_t to);
-std::int32_t after_lf(const Stream&, std::int32_t from);
 
-// The lines taken from here on are looked at for the pairs `look`.
 // The pairs as one number, so that a statement finds them the same as the
 // stream's in one comparison.
 constexpr std::uint32_t watch_key_of(Pairs look) {
@@ -97,7 +98,8 @@ constexpr std::uint32_t watch_key_of(Pairs look) {
            std::uint32_t{static_cast<std::uint8_t>(look.b)} << 16;
 }
 
-// False for a stream that keeps no pairs.
+// The lines taken from here on are looked at for the pairs `look`; false
+// for a stream that keeps no pairs.
 [[gnu::always_inline]] inline bool watch_pairs(Stream& s, Pairs look) {
     return s.watch_key == watch_key_of(look) || watch_other_pairs(s, look);
 }

@@ -63,7 +63,6 @@ struct Pairs {
     char lead;
     char a;
     char b;
-    friend constexpr bool operator==(Pairs, Pairs) = default;
 };
 inline PairColumns find_pairs(std::string_view text, Pairs look) {
     return find_pairs(text, look.lead, look.a, look.b);
