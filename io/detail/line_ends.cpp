@@ -87,7 +87,23 @@ Word pairs_of_8(const char* bytes, Pairs look) {
     return ((pairs >> 7) * 0x0102040810204080) >> 56;
 }
 
+// The high bit of each byte of w that is zero, and perhaps of some bytes
+// above one (where the subtraction borrows), never of none: enough to tell
+// that eight bytes hold no pair.
+constexpr Word some_zero_bytes(Word w) { return (w - each_byte(1)) & ~w & each_byte(0x80); }
+
+// Most words hold no pair: they are told apart first, more cheaply than
+// the pairs are found.
 Word pairs_of_64_wordwise(const char* bytes, Pairs look) {
+    const Word lead = each_byte(static_cast<std::uint8_t>(look.lead)),
+               a = each_byte(static_cast<std::uint8_t>(look.a)),
+               b = each_byte(static_cast<std::uint8_t>(look.b));
+    Word maybe = 0;
+    for (int step = 0; step < bits_per_word / 8; ++step) {
+        const Word here = eight_bytes(bytes + 8 * step), next = eight_bytes(bytes + 8 * step + 1);
+        maybe |= some_zero_bytes(here ^ lead) & (some_zero_bytes(next ^ a) | some_zero_bytes(next ^ b));
+    }
+    if (maybe == 0) return 0;
     Word bits = 0;
     for (int step = 0; step < bits_per_word / 8; ++step)
         bits |= pairs_of_8(bytes + 8 * step, look) << (8 * step);

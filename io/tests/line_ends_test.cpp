@@ -77,9 +77,23 @@ TEST(LineEnds, PairsFoundWithThemAtEveryLength) {
     const char pick[] = {' ', '?', '.', '\n', '\r', 'x'};
     std::uniform_int_distribution<std::size_t> which(0, sizeof pick - 1);
     const io::Pairs look{' ', '?', '.'};
-    for (std::int32_t n = 0; n <= 300; ++n) {
+    // Random bytes where pairs are common; then one pair alone at each
+    // place, among bytes one above those of a pair, where a word's test
+    // of its bytes borrows.
+    auto text = [&](std::int32_t n) {
         std::string bytes(static_cast<std::size_t>(n), ' ');
-        for (char& c : bytes) c = pick[which(rng)];
+        if (n <= 300) {
+            for (char& c : bytes) c = pick[which(rng)];
+            return bytes;
+        }
+        const std::int32_t at = n - 301;
+        for (char& c : bytes) c = which(rng) % 2 ? '!' : '@';
+        bytes[static_cast<std::size_t>(at)] = ' ';
+        bytes[static_cast<std::size_t>(at) + 1] = at % 2 ? '?' : '.';
+        return bytes;
+    };
+    for (std::int32_t n = 0; n <= 301 + 140; ++n) {
+        std::string bytes = text(n);
         // Beyond n, a second that must not count.
         bytes += std::string(65, '?');
         std::vector<std::uint64_t> want(static_cast<std::size_t>(line_end_words(n))), ends = want;
