@@ -16,8 +16,8 @@ bool shapes_in_use = true;
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] char* console_record_begun(const Unit& u, char first, std::int32_t length,
                                                   bool non_advancing) {
-    Connection* c = recent_connection(u);
-    if (!shapes_in_use || !c || c->target != Target::console) return nullptr;
+    const Recent* r = recent_entry(u);
+    if (!shapes_in_use || !r || !r->console) return nullptr;
     return console_record_space(first, length, non_advancing);
 }
 #pragma GCC diagnostic pop

@@ -73,11 +73,8 @@ extern bool shapes_in_use;
 // The stream of a recent unit connected to a sequential formatted text
 // file; nullptr for any other.
 [[gnu::always_inline]] inline Stream* recent_text_stream(const Unit& u) {
-    Connection* c = recent_connection(u);
-    return shapes_in_use && c && c->target == Target::file && c->settings.access == Access::sequential &&
-                   c->settings.form == FileForm::formatted
-               ? &c->stream
-               : nullptr;
+    const Recent* r = recent_entry(u);
+    return shapes_in_use && r ? r->text_lines : nullptr;
 }
 
 // The next line of a recent unit connected to a sequential formatted text

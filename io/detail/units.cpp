@@ -65,7 +65,9 @@ Recent recent[2];
 Connection* connection_looked_up(const Unit& u) {
     Connection* c = looked_up(u);
     if (c) {
-        recent[oldest] = {unit_key(u), c};
+        const bool text_lines = c->target == Target::file && c->settings.access == Access::sequential &&
+                                c->settings.form == FileForm::formatted;
+        recent[oldest] = {unit_key(u), c, text_lines ? &c->stream : nullptr, c->target == Target::console};
         oldest ^= 1;
     }
     return c;

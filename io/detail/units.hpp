@@ -61,15 +61,26 @@ inline constexpr std::uint64_t no_unit_key = ~std::uint64_t{0};  // the key of n
 struct Recent {
     std::uint64_t key = no_unit_key;
     Connection* c = nullptr;
+    // Settled when the unit became recent: the stream of a sequential
+    // formatted disk file, whose lines a statement may take from its buffer;
+    // nullptr for any other connection.
+    Stream* text_lines = nullptr;
+    bool console = false;  // the console itself
 };
 extern Recent recent[2];
 
+// A recent unit's entry; nullptr when the unit is not among them.
+[[gnu::always_inline]] inline const Recent* recent_entry(const Unit& u) {
+    const std::uint64_t key = unit_key(u);
+    if (recent[0].key == key) return &recent[0];
+    if (recent[1].key == key) return &recent[1];
+    return nullptr;
+}
+
 // The connection of a recent unit; nullptr when the unit is not among them.
 [[gnu::always_inline]] inline Connection* recent_connection(const Unit& u) {
-    const std::uint64_t key = unit_key(u);
-    if (recent[0].key == key) return recent[0].c;
-    if (recent[1].key == key) return recent[1].c;
-    return nullptr;
+    const Recent* r = recent_entry(u);
+    return r ? r->c : nullptr;
 }
 
 // The connection of a unit: a file slot, the console, or nullptr when the
