@@ -173,8 +173,9 @@ platform::SystemDevice system_device(Device d) {
     return platform::SystemDevice::null;
 }
 
-// `self` is the unit's own file connection, if it has one.
-std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, Request& r) {
+// `self` is the unit's own file connection, if it has one; `g` the name
+// given, as the layer takes it.
+std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std::string_view g, Request& r) {
     if (!spec.file) {
         if (self) {
             r.name = self->name;
@@ -184,7 +185,6 @@ std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, Req
         }
         return 0;
     }
-    std::string_view g = given_name(*spec.file);
     if (g.size() > max_name_length) return error::bad_file_name;
     if (!g.empty()) {
         r.name.assign(g);
@@ -217,12 +217,12 @@ std::int16_t take_settings(const OpenSpec& spec, Request& r) {
     return 0;
 }
 
+// `c` is a free slot, as constructed.
 void record_connection(Connection& c, Unit u, const Request& r, Target target, int fd,
                        const platform::FileInfo& info) {
-    c = Connection{};
     occupy(c, u.number);
-    c.name = r.name;
-    c.path = r.path;
+    c.name.assign(r.name.view());
+    c.path.assign(r.path.view());
     c.target = target;
     c.settings = r.settings;
     c.device_id = info.device;
@@ -292,14 +292,15 @@ std::int16_t connect_file(Connection& slot, Unit u, Request& r) {
 }
 
 std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& r) {
-    if (spec.file) st.names(given_name(*spec.file));
+    const std::string_view given = spec.file ? given_name(*spec.file) : std::string_view{};
+    if (spec.file) st.names(given);
     if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
     // The status is needed before the other settings: a name given for a
     // scratch file is refused.
     Connection* self = connection_of(u);
     if (self == &console_connection()) self = nullptr;
     if (std::int16_t e = match_keyword(spec.status, r.status)) return e;
-    if (std::int16_t e = take_name(u, self, spec, r)) return e;
+    if (std::int16_t e = take_name(u, self, spec, given, r)) return e;
     st.names(r.name.view());
     if (std::int16_t e = take_settings(spec, r)) return e;
     r.device = r.named ? device_named(r.name.view()) : Device::none;

@@ -1,5 +1,7 @@
 #include "io/detail/shapes.hpp"
 
+#include <algorithm>
+
 #include "io/detail/bytes.hpp"
 #include "io/detail/console.hpp"
 #include "io/detail/directfile.hpp"
@@ -16,18 +18,48 @@ bool shapes_in_use = true;
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] char* console_record_begun(const Unit& u, char first, std::int32_t length,
                                                   bool non_advancing) {
-    const Recent* r = recent_entry(u);
-    if (!shapes_in_use || !r || !r->console) return nullptr;
+    // Found as any statement finds it, not only among the recent units: a
+    // program that asks on the console between statements on two files (a
+    // search and a recount) uses more units than are kept as recent.
+    if (!shapes_in_use) return nullptr;
+    if (const Recent* r = recent_entry(u)) {
+        if (!r->console) return nullptr;
+    } else if (const Connection* c = connection_looked_up(u); !c || c->target != Target::console) {
+        return nullptr;
+    }
     return console_record_space(first, length, non_advancing);
+}
+
+// Inlined as the record's beginning is: a record made, with nothing to
+// report, ends in a comparison.
+[[gnu::always_inline]] std::int16_t console_record_ended(const Unit& u, Handling h) {
+    const std::int16_t e = console_record_made();
+    return e == 0 && !h.var ? 0 : console_record_concluded(u, h, e);
 }
 #pragma GCC diagnostic pop
 
-std::int16_t console_record_ended(const Unit& u, Handling h) {
-    const std::int16_t e = console_record_made();
-    if (e == 0 && !h.var) return 0;
+std::int16_t console_record_concluded(const Unit& u, Handling h, std::int16_t e) {
     Statement st(Verb::write, h);
     st.names(*recent_connection(u));
     return conclude_as_handled(st, e);
+}
+
+bool console_field_read(const Unit& u, Handling h, std::int32_t width, std::span<char> variable,
+                        std::int16_t& code) {
+    Connection* c = connection_of(u);
+    if (!shapes_in_use || !c || c->target != Target::console) return false;
+    static char line[console_record_length];
+    std::int32_t length = 0;
+    Statement st(Verb::read, h);
+    st.names(*c);
+    const std::int16_t e = console_read(line, length);
+    if (!e) {
+        const std::int32_t columns = std::min(length, std::max(width, 0));
+        read_chars({line, static_cast<std::size_t>(columns)}, width, variable);
+        console_read_done();
+    }
+    code = conclude(st, e);
+    return true;
 }
 
 // What the general path does when such a statement succeeds: the unit's

@@ -1,10 +1,12 @@
 // The common shapes of a statement, done without the walk over the layout's
-// items and before the general path looks the unit up: a character field
-// read from a text-file line that the buffer holds whole, straight into the
-// variable; a console record of a lead and one character field, made where
-// it goes in the output buffer; an unformatted read of a direct-access
-// record that the window holds whole, straight from the window into the
-// variables. Each is taken on one of the two units used last only, and
+// items: a character field read from a text-file line that the buffer
+// holds whole, straight into the variable, or from a console record; a
+// console record of a lead and one character field, or of a text alone (a
+// message, a question), made where it goes in the output buffer; an
+// unformatted read of a direct-access record that the window holds whole,
+// straight from the window into the variables. The file reads are taken on
+// one of the two units used last only, before the general path looks the
+// unit up; the console's records on any unit that is the console. Each
 // gives what the general path gives, byte for byte; any other case, or one
 // that does not fit, is left to the general path.
 //
@@ -29,16 +31,23 @@
 
 namespace talix::io::detail {
 
-// The two layouts that most statements have, which the layer carries out
+// The layouts that most statements have, which the layer carries out
 // without walking their items: one character field (a line read into a
-// variable), and a console record of a lead and one character field.
+// variable), and a console record of a lead and one character field or of
+// a text alone.
 struct Shape {
-    enum class Kind : std::uint8_t { general, field, lead_and_field } kind = Kind::general;
-    bool non_advancing = false;  // lead_and_field: the record is non-advancing
+    enum class Kind : std::uint8_t { general, field, lead_and_field, text } kind = Kind::general;
+    bool non_advancing = false;  // lead_and_field, text: the record is non-advancing
     std::int16_t width = 0;      // the field's width; -1: the value's own length
     std::int16_t blanks = 0;     // lead_and_field: a lead of n blanks, or
     std::string_view text{};     // of this text (its first character the carriage control)
 };
+
+// A text alone, non-advancing or not.
+[[gnu::always_inline]] constexpr bool text_alone(Layout items) {
+    const bool open = items.size() == 2 && items[1].edit == Edit::no_advance;
+    return (items.size() == 1 || open) && items[0].edit == Edit::text && !items[0].text.empty();
+}
 
 [[gnu::always_inline]] constexpr bool one_chars_field(const Item& it) {
     return (it.edit == Edit::chars || it.edit == Edit::chars_any) && it.count == 1 && it.width >= 0;
@@ -46,6 +55,12 @@ struct Shape {
 
 [[gnu::always_inline]] constexpr Shape shape_of(Layout items) {
     Shape s;
+    if (text_alone(items)) {
+        s.kind = Shape::Kind::text;
+        s.non_advancing = items.size() == 2;
+        s.text = items[0].text;
+        return s;
+    }
     if (items.empty() || items.size() > 3) return s;
     const Item& field = items[items.size() == 1 ? 0 : 1];
     if (!one_chars_field(field)) return s;
@@ -85,11 +100,14 @@ extern bool shapes_in_use;
     return s && buffered_line(*s, content, room);
 }
 
-// Room for a console record of `length` characters on a recent console
-// unit (console_record_space); nullptr when there is none.
+// Room for a console record of `length` characters on a unit that is the
+// console (console_record_space); nullptr when there is none.
 char* console_record_begun(const Unit&, char first, std::int32_t length, bool non_advancing);
 // Ends the record begun: the statement's outcome.
 std::int16_t console_record_ended(const Unit&, Handling);
+// The statement's conclusion when the record's write failed or the
+// statement has a status variable to set.
+std::int16_t console_record_concluded(const Unit&, Handling, std::int16_t e);
 
 // w columns for a value of length L, as edit_chars makes them.
 [[gnu::always_inline]] inline void put_chars(char* field, std::size_t w, std::string_view value) {
@@ -117,12 +135,25 @@ std::int16_t console_record_ended(const Unit&, Handling);
     read_chars(content.substr(0, columns), width, variable);
 }
 
+// A text alone, as the walk makes its record.
+[[gnu::always_inline]] inline bool write_text_shaped(const Unit& unit, Handling h, const Shape& s,
+                                                     std::int16_t& code) {
+    const auto length = static_cast<std::int32_t>(s.text.size());
+    if (length > max_record_length) return false;
+    char* rest = console_record_begun(unit, s.text[0], length, s.non_advancing);
+    if (!rest) return false;
+    copy_bytes(rest, s.text.data() + 1, s.text.size() - 1);
+    code = console_record_ended(unit, h);
+    return true;
+}
+
 // Whether the statement was done here; `code` is then its outcome.
 [[gnu::always_inline]] inline bool write_shaped(const Place& p, Handling h, const Form& f,
                                                 std::span<const Out> values, std::int16_t& code) {
     // Copies taken before any call, which the compiler could not see past:
     // the constants of the call stay constants.
     const Shape s = shape_of(f.items);
+    if (s.kind == Shape::Kind::text && !p.rec && values.empty()) return write_text_shaped(p.unit, h, s, code);
     if (s.kind != Shape::Kind::lead_and_field || p.rec || values.size() != 1 || values[0].kind != Kind::chars)
         return false;
     const std::string_view value = values[0].text;
@@ -144,6 +175,11 @@ std::int16_t console_record_ended(const Unit&, Handling);
     return true;
 }
 
+// A console record read into one character field, as the walk reads it;
+// false when the unit is not the console.
+bool console_field_read(const Unit&, Handling, std::int32_t width, std::span<char> variable,
+                        std::int16_t& code);
+
 [[gnu::always_inline]] inline bool read_shaped(const Place& p, Handling h, const Form& f,
                                                std::span<const In> values, std::int16_t& code) {
     const Shape s = shape_of(f.items);
@@ -151,10 +187,12 @@ std::int16_t console_record_ended(const Unit&, Handling);
         return false;
     const In v = values[0];
     const std::int32_t width = s.width >= 0 ? s.width : v.length;
+    const std::span<char> variable(static_cast<char*>(v.where), static_cast<std::size_t>(v.length));
     std::string_view content;
     std::size_t room = 0;
-    if (!next_buffered_line(p.unit, content, room)) return false;
-    take_chars(content, room, width, {static_cast<char*>(v.where), static_cast<std::size_t>(v.length)});
+    if (!next_buffered_line(p.unit, content, room))
+        return console_field_read(p.unit, h, width, variable, code);
+    take_chars(content, room, width, variable);
     if (h.var) *h.var = 0;
     code = 0;
     return true;

@@ -73,7 +73,7 @@ Connection* connection_looked_up(const Unit& u) {
     return c;
 }
 
-Connection* slots() { return table; }
+std::span<Connection> slots() { return {table, static_cast<std::size_t>(in_use.top)}; }
 
 std::int16_t end_file_at_first_write(Connection& c) {
     if (c.wrote || c.target != Target::file) return 0;
@@ -88,13 +88,13 @@ std::span<std::uint64_t> line_ends_of(const Connection& c) { return line_ends[&c
 std::span<std::uint64_t> line_pairs_of(const Connection& c) { return line_pairs[&c - table]; }
 
 Connection* free_slot() {
-    for (Connection& c : table)
+    for (Connection& c : slots())
         if (!c.used) return &c;
-    return nullptr;
+    return in_use.top < max_file_units ? &table[in_use.top] : nullptr;
 }
 
 Connection* slot_named(std::string_view path) {
-    for (Connection& c : table)
+    for (Connection& c : slots())
         if (c.used && same_path(c.path.view(), path)) return &c;
     return nullptr;
 }
@@ -116,7 +116,7 @@ bool identify(Connection& c) {
 }  // namespace
 
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode) {
-    for (Connection& c : table)
+    for (Connection& c : slots())
         if (c.used && c.target == Target::file && identify(c) && c.device_id == device_id && c.inode == inode)
             return &c;
     return nullptr;

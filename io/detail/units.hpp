@@ -93,6 +93,7 @@ inline Connection* connection_of(const Unit& u) {
 }
 bool is_console_unit(const Unit&);
 
+// A free slot holds a connection as constructed: vacate leaves it so.
 Connection* free_slot();
 // A slot taken by a unit, and given back.
 void occupy(Connection&, std::int32_t unit);
@@ -103,7 +104,8 @@ std::span<std::uint64_t> line_pairs_of(const Connection&);  // and for the pairs
 Connection* slot_named(std::string_view path);              // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
-Connection* slots();
+// The slots up to the last one in use: those after it are all free.
+std::span<Connection> slots();
 
 // A sequential file ends where it is first written: what stood after the
 // records read so far is gone. Devices and the console are not cut.
@@ -114,9 +116,8 @@ void reset_units();  // tests
 // Every slot in use, for the end of the program.
 template <class F>
 void for_each_connection(F f) {
-    Connection* s = slots();
-    for (int i = 0; i < max_file_units; ++i)
-        if (s[i].used) f(s[i]);
+    for (Connection& c : slots())
+        if (c.used) f(c);
 }
 
 }  // namespace talix::io::detail

@@ -160,6 +160,22 @@ TEST_F(Open, TheSameFileOnTwoUnits) {
     EXPECT_EQ(open_status(Unit{13}, {.file = "con"}), error::already_connected);
 }
 
+// A unit closed before the file's own leaves a free slot below it: the
+// checks still reach the file, and the freed slot is taken again.
+TEST_F(Open, TheSameFileBehindAFreedSlot) {
+    start();
+    make("a.dat", "");
+    make("b.dat", "");
+    std::filesystem::create_hard_link("a.dat", "link.dat");
+    open_status(Unit{9}, {.file = "b.dat"});
+    open_status(Unit{10}, {.file = "a.dat"});
+    io::close(Unit{9});
+    EXPECT_EQ(open_status(Unit{11}, {.file = "link.dat"}), error::already_connected);
+    EXPECT_EQ(open_status(Unit{11}, {.file = "A.DAT"}), error::already_connected);
+    EXPECT_EQ(open_status(Unit{11}, {.file = "b.dat"}), 0);
+    EXPECT_EQ(open_status(Unit{12}, {.file = "b.dat"}), error::already_connected);
+}
+
 // The calls an open makes: a file that exists as named is opened, with no
 // question before; the system is asked what it is only when that answer is
 // used (a file opened only to read may be a directory, another unit may

@@ -79,6 +79,43 @@ TEST_F(Shapes, ConsoleRecordsAsTheWalkMakesThem) {
     }
 }
 
+// Records of a text alone, in every carriage control, advancing or not,
+// after each other, after the other shapes and around reads.
+constexpr auto question_text = io::layout(io::text(" Name? "), io::no_advance);
+constexpr auto blank_line_alone = io::layout(io::text("0Done"));
+constexpr auto overprint_alone = io::layout(io::text("+over"), io::no_advance);
+constexpr auto page_alone = io::layout(io::text("1Page"));
+constexpr auto control_alone = io::layout(io::text(" "));
+constexpr auto letter_alone = io::layout(io::text("xy"), io::no_advance);
+
+TEST_F(Shapes, TextRecordsAsTheWalkMakesThem) {
+    const Layout texts[] = {io::view(plain_text),      io::view(question_text), io::view(blank_line_alone),
+                            io::view(overprint_alone), io::view(page_alone),    io::view(control_alone),
+                            io::view(letter_alone)};
+    for (bool terminal : {false, true}) {
+        std::string out[2];
+        for (bool shaped : {false, true}) {
+            io::detail::shapes_in_use = shaped;
+            start(answers(), terminal);
+            std::string answer(4, ' ');
+            for (Layout before : texts)
+                for (Layout text : texts) {
+                    io::write(io::console_out, before);
+                    io::write(io::console_out, text);
+                    io::write(io::console_out, overprint_text, "ab");
+                    io::write(io::console_out, text);
+                    if (io::read(io::console_in, io::end_branch, io::layout(io::chars(4)), answer).at_end())
+                        answer = "eof";
+                    io::write(io::console_out, text);
+                    io::write(io::console_out, skip_field, answer);
+                }
+            out[shaped] = end();
+        }
+        EXPECT_EQ(out[1], out[0]) << (terminal ? "terminal" : "pipe");
+        EXPECT_GT(out[0].size(), 1000u);
+    }
+}
+
 // A text file read through with a fixed-width field, with one as long as its
 // variable, and with a page line's (a variable of 80 for a field of 80),
 // then written to where the reads ended.
