@@ -30,7 +30,7 @@ Word eight_bytes(const char* bytes) {
     return w;
 }
 
-constexpr Word each_byte(std::uint8_t b) { return 0x0101010101010101 * b; }
+constexpr Word each_byte(std::uint8_t b) { return Word{0x0101010101010101} * b; }
 
 // The high bit of each byte of w that is zero, and no other bit: the low
 // seven bits of a byte plus 0x7F carry into its high bit unless they are all
