@@ -141,7 +141,7 @@ END {
     printf "%d counted runs of each command after a warm-up, alternating with its floor; median (lowest-highest).\n\n", runs
     printf "| workload  | what                               | program     | floor       | ratio to floor     | ratio to cat/one-line | goal |\n"
     printf "|-----------|------------------------------------|-------------|-------------|--------------------|--------------------|------|\n"
-    row(4, "pages", "1 000 000 plain lines to a file", "<= 1.4x", "cat-pages")
+    row(4, "pages", "1 000 000 plain lines to a file", "<= 1.15x", "cat-pages")
     row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.15x", "")
     row(4, "start-up", "memtes, bundled example", "<= 1.2x", "one-line")
     row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")

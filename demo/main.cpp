@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
                          .form = io::FileForm::formatted,
                          .status = io::OpenStatus::old});
     for (;;) {
-        io::read(page_file, page_line, line);
-        const demo::Classified page = demo::classify(line);
+        const io::PairColumns markers = io::read_with_pairs(page_file, page_line, line, demo::marker_pairs);
+        const demo::Classified page = demo::classify(line, markers);
         if (page.kind == demo::LineKind::end) break;
         if (page.kind == demo::LineKind::plain) {
             io::write(io::console_out, plain_line, line);

@@ -4,19 +4,22 @@
 
 namespace demo {
 
-// Both markers in one pass over the columns: each begins with a blank.
+// Both markers in one pass over the columns.
 Markers find_markers(const PageLine& line) {
-    static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
-    const io::PairColumns at = io::find_pairs(line.view(), ' ', question_marker[1], full_stop_marker[1]);
+    const io::PairColumns at = io::find_pairs(line.view(), marker_pairs);
     return {at.a, at.b};
 }
 
 Classified classify(const PageLine& line) {
+    const Markers found = find_markers(line);
+    return classify(line, {found.question, found.full_stop});
+}
+
+Classified classify(const PageLine& line, io::PairColumns markers) {
     const std::string_view columns = line.view();
     if (columns.substr(0, end_mark.size()) == end_mark) return {LineKind::end, 0};
 
-    const Markers found = find_markers(line);
-    const std::int32_t n = found.question + found.full_stop;
+    const std::int32_t n = markers.a + markers.b;
     if (n < 1 || n > static_cast<std::int32_t>(page_width) - 1) return {LineKind::plain, n};
 
     // The column after the marker must be blank. When N is 79 that column

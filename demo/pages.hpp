@@ -36,6 +36,13 @@ struct Classified {
     constexpr std::int32_t shown() const { return n + 1; }
 };
 
+// The markers as pairs of characters (io::read_with_pairs): a blank
+// followed by '?' (a) or by '.' (b).
+inline constexpr io::Pairs marker_pairs{' ', question_marker[1], full_stop_marker[1]};
+static_assert(question_marker[0] == ' ' && full_stop_marker[0] == ' ');
+
+// The kind of a line whose markers were found as it was read.
+Classified classify(const PageLine& line, io::PairColumns markers);
 Classified classify(const PageLine& line);
 
 // The columns (from 1) where the leftmost occurrence of each marker begins,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "io/detail/console_edge.hpp"
 #include "io/detail/platform.hpp"
@@ -152,8 +153,36 @@ std::int16_t console_write(std::string_view record, bool non_advancing) {
     return e;
 }
 
+namespace {
+
+// How a record with a blank carriage control begins, by the state of the
+// carriage (line_open + 2 * non_advancing): nothing on a new line, a line
+// end after an open line, the blank itself as text after a non-advancing
+// record. Most records are such; their start is then a look-up, not a choice.
+struct BlankStart {
+    char bytes[2];
+    std::uint8_t size;
+};
+constexpr BlankStart blank_starts[4] = {{{0, 0}, 0}, {{'\r', '\n'}, 2}, {{' ', 0}, 1}, {{' ', 0}, 1}};
+
+// console_record_space for a record of at least two characters after its
+// blank: both bytes of the start are copied, and the record's own
+// characters go over those that are not its start.
+[[gnu::always_inline]] inline char* blank_record_space(Console& c, std::int32_t length, bool non_advancing) {
+    const BlankStart& b = blank_starts[c.out.line_open + 2 * c.out.non_advancing];
+    std::span<char> room = reserve(c.stdout_stream, std::int64_t{b.size} + length - 1);
+    if (room.empty()) return nullptr;
+    std::memcpy(room.data(), b.bytes, sizeof b.bytes);
+    c.last = Direction::output;
+    record_begun(c.out, non_advancing);
+    return room.data() + b.size;
+}
+
+}  // namespace
+
 char* console_record_space(char first, std::int32_t length, bool non_advancing) {
     Console& c = the_console();
+    if (first == ' ' && length >= 3) return blank_record_space(c, length, non_advancing);
     const RecordStart r = record_start(c.out, first);
     std::span<char> room =
         reserve(c.stdout_stream, static_cast<std::int64_t>(r.lead.size()) + length - (r.continues ? 0 : 1));
@@ -166,8 +195,8 @@ char* console_record_space(char first, std::int32_t length, bool non_advancing) 
 }
 
 std::int16_t console_record_made() {
-    Console& c = the_console();
-    return c.out_terminal ? flush(c.stdout_stream) : 0;
+    // The console started when the record was begun.
+    return console.out_terminal ? flush(console.stdout_stream) : 0;
 }
 
 bool console_line(std::span<char> into, std::int32_t& length) {

@@ -22,6 +22,8 @@ namespace talix::io::detail {
         for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
         return;
     }
+    // A length known at the call becomes straight moves.
+#pragma GCC unroll 16
     for (std::size_t i = 0; i + block < n; i += block) std::memcpy(to + i, from + i, block);
     std::memcpy(to + n - block, from + n - block, block);
 }
@@ -37,15 +39,20 @@ namespace talix::io::detail {
 // the line's length: lines of every length follow one another, and a branch
 // on it is mispredicted often.
 
-// The longest variable done so: its columns are numbered in one byte.
+// The longest variable done so, which bounds the table of masks below.
 inline constexpr std::size_t padded_copy_limit = 255;
 
 #if defined(TALIX_VECTORS)
-inline constexpr auto column_numbers = [] {
-    std::array<std::uint8_t, padded_copy_limit + 1> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<std::uint8_t>(i);
-    return numbers;
+// Which bytes of a block are kept: byte i of the 16 from kept_from(kept) + at
+// is 0xFF when column at + i lies before `kept`, else 0.
+inline constexpr auto kept_masks = [] {
+    std::array<std::uint8_t, 2 * (padded_copy_limit + 1)> masks{};
+    for (std::size_t i = 0; i <= padded_copy_limit; ++i) masks[i] = 0xFF;
+    return masks;
 }();
+[[gnu::always_inline]] inline const std::uint8_t* kept_from(std::size_t kept) {
+    return kept_masks.data() + (padded_copy_limit + 1) - kept;
+}
 #endif
 
 // The same a byte at a time: what a target without vectors does.
@@ -59,16 +66,16 @@ inline void padded_copy_bytewise(char* to, const char* from, std::size_t kept, s
 #if defined(TALIX_VECTORS)
     constexpr std::size_t block = 16;
     if (n >= block) {
-        const __m128i end = _mm_set1_epi8(static_cast<char>(kept)), blanks = _mm_set1_epi8(' ');
+        const __m128i blanks = _mm_set1_epi8(' ');
+        const std::uint8_t* masks = kept_from(kept);
         auto one_block = [&](std::size_t at) {
-            const __m128i columns =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(column_numbers.data() + at));
-            // At or past the end: max(column, end) is the column itself.
-            const __m128i past = _mm_cmpeq_epi8(_mm_max_epu8(columns, end), columns);
+            const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + at));
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-            const __m128i chosen = _mm_or_si128(_mm_andnot_si128(past, bytes), _mm_and_si128(past, blanks));
+            // The byte where it is kept, the blank where not.
+            const __m128i chosen = _mm_xor_si128(blanks, _mm_and_si128(_mm_xor_si128(bytes, blanks), keep));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), chosen);
         };
+#pragma GCC unroll 16
         for (std::size_t at = 0; at + block < n; at += block) one_block(at);
         // The last 16 overlap those before them: the same bytes again.
         one_block(n - block);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "io/detail/internal.hpp"
+#include <talix/io/chars.hpp>
 
 namespace talix::io::detail {
 
@@ -26,6 +27,19 @@ void find_line_ends(const char* bytes, std::int32_t n, std::span<std::uint64_t> 
 void find_line_ends_wordwise(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
 // The same a byte at a time, the rule as it reads, which the others are checked against.
 void find_line_ends_bytewise(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends);
+
+// The same, and the window's pairs of `look` in the same pass: bit i of
+// `pairs` is set where bytes[i] is look.lead and bytes[i + 1] is look.a or
+// look.b, both among bytes[0, n). `pairs` holds as many words as `ends`.
+// The first byte whose pair bit is set, or n when none is.
+std::int32_t find_line_ends_and_pairs(const char* bytes, std::int32_t n, std::span<std::uint64_t> ends,
+                                      std::span<std::uint64_t> pairs, Pairs look);
+std::int32_t find_line_ends_and_pairs_wordwise(const char* bytes, std::int32_t n,
+                                               std::span<std::uint64_t> ends, std::span<std::uint64_t> pairs,
+                                               Pairs look);
+std::int32_t find_line_ends_and_pairs_bytewise(const char* bytes, std::int32_t n,
+                                               std::span<std::uint64_t> ends, std::span<std::uint64_t> pairs,
+                                               Pairs look);
 
 // The first byte at or after `from` whose bit is set, or n when none is
 // (0 <= from <= n).

@@ -239,7 +239,10 @@ void record_connection(Connection& c, Unit u, const Request& r, Target target, i
     c.device_id = info.device;
     c.inode = info.inode;
     attach(c.stream, fd, target == Target::file, buffer_of(c));
-    if (target == Target::file) c.stream.ends = line_ends_of(c);
+    if (target == Target::file) {
+        c.stream.ends = line_ends_of(c);
+        c.stream.pairs = line_pairs_of(c);
+    }
 }
 
 std::int16_t connect_device(Connection& slot, Unit u, Request& r) {

@@ -21,15 +21,24 @@ bool shapes_in_use = true;
     // Found as any statement finds it, not only among the recent units: a
     // program that asks on the console between statements on two files (a
     // search and a recount) uses more units than are kept as recent.
-    Connection* c = connection_of(u);
-    if (!shapes_in_use || !c || c->target != Target::console) return nullptr;
+    if (!shapes_in_use) return nullptr;
+    if (const Recent* r = recent_entry(u)) {
+        if (!r->console) return nullptr;
+    } else if (const Connection* c = connection_looked_up(u); !c || c->target != Target::console) {
+        return nullptr;
+    }
     return console_record_space(first, length, non_advancing);
+}
+
+// Inlined as the record's beginning is: a record made, with nothing to
+// report, ends in a comparison.
+[[gnu::always_inline]] std::int16_t console_record_ended(const Unit& u, Handling h) {
+    const std::int16_t e = console_record_made();
+    return e == 0 && !h.var ? 0 : console_record_concluded(u, h, e);
 }
 #pragma GCC diagnostic pop
 
-std::int16_t console_record_ended(const Unit& u, Handling h) {
-    const std::int16_t e = console_record_made();
-    if (e == 0 && !h.var) return 0;
+std::int16_t console_record_concluded(const Unit& u, Handling h, std::int16_t e) {
     Statement st(Verb::write, h);
     st.names(*recent_connection(u));
     return conclude_as_handled(st, e);

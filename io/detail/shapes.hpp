@@ -85,13 +85,19 @@ struct Shape {
 // Off, every statement takes the walk: the reference the shapes are compared with.
 extern bool shapes_in_use;
 
+// The stream of a recent unit connected to a sequential formatted text
+// file; nullptr for any other.
+[[gnu::always_inline]] inline Stream* recent_text_stream(const Unit& u) {
+    const Recent* r = recent_entry(u);
+    return shapes_in_use && r ? r->text_lines : nullptr;
+}
+
 // The next line of a recent unit connected to a sequential formatted text
 // file, when its buffer holds it whole (buffered_line).
 [[gnu::always_inline]] inline bool next_buffered_line(const Unit& u, std::string_view& content,
                                                       std::size_t& room) {
-    Connection* c = recent_connection(u);
-    return shapes_in_use && c && c->target == Target::file && c->settings.access == Access::sequential &&
-           c->settings.form == FileForm::formatted && buffered_line(c->stream, content, room);
+    Stream* s = recent_text_stream(u);
+    return s && buffered_line(*s, content, room);
 }
 
 // Room for a console record of `length` characters on a unit that is the
@@ -99,6 +105,9 @@ extern bool shapes_in_use;
 char* console_record_begun(const Unit&, char first, std::int32_t length, bool non_advancing);
 // Ends the record begun: the statement's outcome.
 std::int16_t console_record_ended(const Unit&, Handling);
+// The statement's conclusion when the record's write failed or the
+// statement has a status variable to set.
+std::int16_t console_record_concluded(const Unit&, Handling, std::int16_t e);
 
 // w columns for a value of length L, as edit_chars makes them.
 [[gnu::always_inline]] inline void put_chars(char* field, std::size_t w, std::string_view value) {
@@ -186,6 +195,29 @@ bool console_field_read(const Unit&, Handling, std::int32_t width, std::span<cha
     take_chars(content, room, width, variable);
     if (h.var) *h.var = 0;
     code = 0;
+    return true;
+}
+
+// A read of one character variable that also tells where the pairs `look`
+// first begin in it, from the window's scan: taken when the field puts the
+// line's columns at the variable's start, and when no pair could end in the
+// blanks that pad it.
+[[gnu::always_inline]] inline bool read_with_pairs_shaped(const Place& p, const Form& f, std::span<char> into,
+                                                          Pairs look, PairColumns& at) {
+    const Shape s = shape_of(f.items);
+    const std::size_t n = into.size();
+    const std::size_t width = s.width >= 0 ? static_cast<std::size_t>(s.width) : n;
+    if (s.kind != Shape::Kind::field || p.rec || width > n || look.a == ' ' || look.b == ' ') return false;
+    Stream* stream = recent_text_stream(p.unit);
+    if (!stream || !watch_pairs(*stream, look)) return false;
+    std::string_view content;
+    std::size_t room = 0;
+    if (!buffered_line(*stream, content, room)) return false;
+    take_chars(content, room, static_cast<std::int32_t>(width), into);
+    std::size_t columns = content.size() < width ? content.size() : width;
+    if (columns > static_cast<std::size_t>(max_record_length)) columns = max_record_length;
+    const auto from = static_cast<std::int32_t>(content.data() - stream->buf.data());
+    at = pairs_between(*stream, from, from + static_cast<std::int32_t>(columns));
     return true;
 }
 

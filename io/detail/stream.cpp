@@ -112,8 +112,32 @@ std::int16_t put(Stream& s, const char* bytes, std::int64_t n) {
 }
 
 void find_window_line_ends(Stream& s) {
-    find_line_ends(s.buf.data(), s.tail, s.ends);
+    if (s.watch_key) {
+        s.next_pair = find_line_ends_and_pairs(s.buf.data(), s.tail, s.ends, s.pairs, s.watched);
+    } else {
+        find_line_ends(s.buf.data(), s.tail, s.ends);
+    }
     s.ends_found = true;
+}
+
+bool watch_other_pairs(Stream& s, Pairs look) {
+    if (s.pairs.empty()) return false;
+    s.watched = look;
+    s.watch_key = watch_key_of(look);
+    if (s.ends_found) find_window_line_ends(s);
+    return true;
+}
+
+PairColumns later_pairs(const Stream& s, std::int32_t from, std::int32_t to) {
+    PairColumns at;
+    for (std::int32_t lead = s.next_pair; lead + 1 < to && !(at.a && at.b);
+         lead = next_line_end(s.pairs, lead + 1, s.tail)) {
+        const char second = s.buf[static_cast<std::size_t>(lead) + 1];
+        const std::int32_t column = lead - from + 1;
+        if (!at.a && second == s.watched.a) at.a = column;
+        if (!at.b && second == s.watched.b) at.b = column;
+    }
+    return at;
 }
 
 std::int32_t after_lf(const Stream& s, std::int32_t from) {

@@ -35,6 +35,13 @@ struct Stream {
     // taken from it whole.
     std::span<std::uint64_t> ends{};
     bool ends_found = false;
+    // The pairs of characters looked for in its lines (io::read_with_pairs),
+    // for a stream given the room: found in the same scan as the line ends,
+    // and the first of them at or after the lines taken so far (or tail).
+    std::span<std::uint64_t> pairs{};
+    Pairs watched{};
+    std::uint32_t watch_key = 0;  // watch_key_of(watched), 0 while no pairs are looked for
+    std::int32_t next_pair = 0;
 
     std::int64_t position() const { return base + (writing ? pending : head); }
 };
@@ -72,10 +79,39 @@ std::int16_t read_bytes(Stream&, char* out, std::int32_t n, std::int32_t& got);
 std::int16_t put(Stream&, const char* bytes, std::int64_t n);
 std::int16_t flush(Stream&);
 
-// The window's line ends found once (line_ends.hpp); the byte after the
-// next LF from `from` on, -1 when the window has none.
+// The window's line ends found once (line_ends.hpp), with the pairs
+// watched when there are any; the byte after the next LF from `from` on,
+// -1 when the window has none.
 void find_window_line_ends(Stream&);
 std::int32_t after_lf(const Stream&, std::int32_t from);
+
+// Looks for other pairs from now on, in the window read already too.
+bool watch_other_pairs(Stream&, Pairs look);
+// pairs_between for a line that holds a pair.
+PairColumns later_pairs(const Stream&, std::int32_t from, std::int32_t to);
+
+// The pairs as one number, so that a statement finds them the same as the
+// stream's in one comparison.
+constexpr std::uint32_t watch_key_of(Pairs look) {
+    return 1u << 24 | std::uint32_t{static_cast<std::uint8_t>(look.lead)} |
+           std::uint32_t{static_cast<std::uint8_t>(look.a)} << 8 |
+           std::uint32_t{static_cast<std::uint8_t>(look.b)} << 16;
+}
+
+// The lines taken from here on are looked at for the pairs `look`; false
+// for a stream that keeps no pairs.
+[[gnu::always_inline]] inline bool watch_pairs(Stream& s, Pairs look) {
+    return s.watch_key == watch_key_of(look) || watch_other_pairs(s, look);
+}
+
+// Where the pairs watched first begin among the bytes [from, to) of the
+// window, a pair's two characters both there: columns counted from `from`.
+[[gnu::always_inline]] inline PairColumns pairs_between(Stream& s, std::int32_t from, std::int32_t to) {
+    if (s.next_pair < from) s.next_pair = next_line_end(s.pairs, from, s.tail);
+    // Most lines hold no pair at all.
+    if (s.next_pair + 1 >= to) return {};
+    return later_pairs(s, from, to);
+}
 
 // The next line when the buffer holds it whole: its content (the bytes
 // before its first CR or LF), consumed with the rest of the line and its

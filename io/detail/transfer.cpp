@@ -98,6 +98,16 @@ namespace {
     return read_general(place, h, form, v);
 }
 
+[[gnu::always_inline]] PairColumns read_with_pairs(const Place& p, const Form& f, std::span<char> into,
+                                                   Pairs look) {
+    if (PairColumns at; read_with_pairs_shaped(p, f, into, look, at)) return at;
+    const Place place = p;
+    const Form form = f;
+    const In one(into);
+    (void)read_general(place, {}, form, {&one, 1});
+    return find_pairs({into.data(), into.size()}, look);
+}
+
 [[gnu::always_inline]] std::int16_t write(const Place& p, Handling h, const Form& f,
                                           std::initializer_list<Out> values) {
     const std::span<const Out> v(values.begin(), values.size());

@@ -16,6 +16,7 @@ Connection the_console_connection;
 char buffers[max_file_units][stream_buffer_size];
 static_assert(stream_buffer_size % bits_per_word == 0, "a window's line ends are read 64 bytes at a time");
 std::uint64_t line_ends[max_file_units][line_end_words(stream_buffer_size)];
+std::uint64_t line_pairs[max_file_units][line_end_words(stream_buffer_size)];
 
 // The unit of each slot in one small array, so that finding a unit, which
 // every statement does, reads 80 bytes rather than the whole table.
@@ -64,7 +65,9 @@ Recent recent[2];
 Connection* connection_looked_up(const Unit& u) {
     Connection* c = looked_up(u);
     if (c) {
-        recent[oldest] = {u, c};
+        const bool text_lines = c->target == Target::file && c->settings.access == Access::sequential &&
+                                c->settings.form == FileForm::formatted;
+        recent[oldest] = {unit_key(u), c, text_lines ? &c->stream : nullptr, c->target == Target::console};
         oldest ^= 1;
     }
     return c;
@@ -81,6 +84,8 @@ std::int16_t end_file_at_first_write(Connection& c) {
 std::span<char> buffer_of(const Connection& c) { return buffers[&c - table]; }
 
 std::span<std::uint64_t> line_ends_of(const Connection& c) { return line_ends[&c - table]; }
+
+std::span<std::uint64_t> line_pairs_of(const Connection& c) { return line_pairs[&c - table]; }
 
 Connection* free_slot() {
     for (Connection& c : slots())

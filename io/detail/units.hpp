@@ -56,17 +56,35 @@ Connection& console_connection();
 // The two units found last and their connections: a program works on one
 // or two units for many statements in a row (reads a file and writes the
 // console, searches a catalogue). Forgotten whenever a connection changes.
+// Each kept as one number, so that a statement on a unit the program
+// states as a constant finds it by one comparison.
+constexpr std::uint64_t unit_key(const Unit& u) {
+    return std::uint64_t{static_cast<std::uint32_t>(u.number)} | std::uint64_t{u.is_default} << 32;
+}
+inline constexpr std::uint64_t no_unit_key = ~std::uint64_t{0};  // the key of no unit
 struct Recent {
-    Unit unit{};
+    std::uint64_t key = no_unit_key;
     Connection* c = nullptr;
+    // Settled when the unit became recent: the stream of a sequential
+    // formatted disk file, whose lines a statement may take from its buffer;
+    // nullptr for any other connection.
+    Stream* text_lines = nullptr;
+    bool console = false;  // the console itself
 };
 extern Recent recent[2];
 
-// The connection of a recent unit; nullptr when the unit is not among them.
-inline Connection* recent_connection(const Unit& u) {
-    for (const Recent& r : recent)
-        if (r.c && r.unit == u) return r.c;
+// A recent unit's entry; nullptr when the unit is not among them.
+[[gnu::always_inline]] inline const Recent* recent_entry(const Unit& u) {
+    const std::uint64_t key = unit_key(u);
+    if (recent[0].key == key) return &recent[0];
+    if (recent[1].key == key) return &recent[1];
     return nullptr;
+}
+
+// The connection of a recent unit; nullptr when the unit is not among them.
+[[gnu::always_inline]] inline Connection* recent_connection(const Unit& u) {
+    const Recent* r = recent_entry(u);
+    return r ? r->c : nullptr;
 }
 
 // The connection of a unit: a file slot, the console, or nullptr when the
@@ -85,9 +103,10 @@ Connection* free_slot();
 // A slot taken by a unit, and given back.
 void occupy(Connection&, std::int32_t unit);
 void vacate(Connection&);
-std::span<char> buffer_of(const Connection&);              // the slot's fixed stream buffer
-std::span<std::uint64_t> line_ends_of(const Connection&);  // and the room for its line ends
-Connection* slot_named(std::string_view path);             // compared in any case
+std::span<char> buffer_of(const Connection&);               // the slot's fixed stream buffer
+std::span<std::uint64_t> line_ends_of(const Connection&);   // and the room for its line ends
+std::span<std::uint64_t> line_pairs_of(const Connection&);  // and for the pairs looked for in its lines
+Connection* slot_named(std::string_view path);              // compared in any case
 Connection* slot_of_file(std::uint64_t device_id, std::uint64_t inode);
 
 // The slots up to the last one in use: those after it are all free.

@@ -70,6 +70,50 @@ TEST(LineEnds, EveryByteValueAtEveryPlace) {
     }
 }
 
+// The pairs found with the line ends, in each form, against the rule: a
+// lead with either second after it, both in the window.
+TEST(LineEnds, PairsFoundWithThemAtEveryLength) {
+    std::mt19937 rng(3);
+    const char pick[] = {' ', '?', '.', '\n', '\r', 'x'};
+    std::uniform_int_distribution<std::size_t> which(0, sizeof pick - 1);
+    const io::Pairs look{' ', '?', '.'};
+    // Random bytes where pairs are common; then one pair alone at each
+    // place, among bytes one above those of a pair, where a word's test
+    // of its bytes borrows.
+    auto text = [&](std::int32_t n) {
+        std::string bytes(static_cast<std::size_t>(n), ' ');
+        if (n <= 300) {
+            for (char& c : bytes) c = pick[which(rng)];
+            return bytes;
+        }
+        const std::int32_t at = n - 301;
+        for (char& c : bytes) c = which(rng) % 2 ? '!' : '@';
+        bytes[static_cast<std::size_t>(at)] = ' ';
+        bytes[static_cast<std::size_t>(at) + 1] = at % 2 ? '?' : '.';
+        return bytes;
+    };
+    for (std::int32_t n = 0; n <= 301 + 140; ++n) {
+        std::string bytes = text(n);
+        // Beyond n, a second that must not count.
+        bytes += std::string(65, '?');
+        std::vector<std::uint64_t> want(static_cast<std::size_t>(line_end_words(n))), ends = want;
+        std::int32_t first = n;
+        for (std::int32_t i = n - 2; i >= 0; --i)
+            if (bytes[i] == ' ' && (bytes[i + 1] == '?' || bytes[i + 1] == '.')) {
+                want[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
+                first = i;
+            }
+        find_line_ends_bytewise(bytes.data(), n, ends);
+        for (auto form : {io::detail::find_line_ends_and_pairs, io::detail::find_line_ends_and_pairs_wordwise,
+                          io::detail::find_line_ends_and_pairs_bytewise}) {
+            std::vector<std::uint64_t> got_ends(want.size(), ~0ull), got_pairs(want.size(), ~0ull);
+            ASSERT_EQ(form(bytes.data(), n, got_ends, got_pairs, look), first) << n;
+            ASSERT_EQ(got_pairs, want) << n;
+            ASSERT_EQ(got_ends, ends) << n;
+        }
+    }
+}
+
 TEST(PaddedCopy, TheLineThenBlanksAtEveryLengthAndEnd) {
     const std::string line = window_bytes(io::detail::padded_copy_limit, 7);
     for (std::size_t n = 0; n <= io::detail::padded_copy_limit; ++n)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,49 @@ TEST_F(Shapes, FieldsReadAsTheWalkReadsThem) {
         EXPECT_EQ(got[1].codes, got[0].codes) << what;
         EXPECT_EQ(got[1].file, got[0].file) << what;
     }
+}
+
+// Lines read with the pairs they hold: each read gives the variable the
+// plain read gives and the columns find_pairs finds in it, whether the pairs
+// come from the window's scan or from the variable, for pairs in every
+// column around a page line's 80 and across the windows' ends, with the
+// pairs looked for changing between lines of one window.
+TEST_F(Shapes, PairsAsTheVariableHoldsThem) {
+    std::mt19937 rng(5);
+    const char pick[] = {' ', '?', '.', 'x', '\r'};
+    std::uniform_int_distribution<std::size_t> which(0, sizeof pick - 1), length(0, 100);
+    std::string file;
+    int lines = 0;
+    for (; file.size() < 3 * 32768; ++lines) {
+        std::string line(length(rng), 'x');
+        for (char& c : line) c = pick[which(rng)];
+        // Rarely a CR: most lines end at their LF alone.
+        for (char& c : line)
+            if (c == '\r' && which(rng) != 0) c = 'x';
+        file += line + (lines % 3 ? "\n" : "\r\n");
+    }
+    const io::Pairs looks[] = {{' ', '?', '.'}, {'?', '.', '?'}, {'x', ' ', '?'}};
+    constexpr auto page = io::layout(io::chars(80)), narrow = io::layout(io::chars(30)),
+                   wide = io::layout(io::chars(90));
+    const io::Form forms[] = {page, narrow, wide};
+    std::vector<std::string> got[2];
+    for (bool shaped : {false, true}) {
+        io::detail::shapes_in_use = shaped;
+        start();
+        make("p.dat", file);
+        constexpr io::Unit unit{12};
+        io::open(unit, {.file = "p.dat", .status = io::OpenStatus::old});
+        io::Chars<80> line;
+        for (int n = 0; n < lines; ++n) {
+            const io::Pairs look = looks[(n / 7) % 3];
+            const io::PairColumns at = io::read_with_pairs(unit, forms[(n / 5) % 3], line, look);
+            ASSERT_EQ(at, io::find_pairs(line.view(), look)) << n << " [" << visible(line.view()) << "]";
+            got[shaped].emplace_back(line.view());
+        }
+        io::close(unit);
+        end();
+    }
+    EXPECT_EQ(got[1], got[0]);
 }
 
 // Reads of direct-access records: values of each kind and several at once,

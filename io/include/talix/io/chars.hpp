@@ -53,7 +53,19 @@ constexpr std::string_view trimmed(std::string_view s) {
 struct PairColumns {
     std::int32_t a = 0;
     std::int32_t b = 0;
+    friend constexpr bool operator==(PairColumns, PairColumns) = default;
 };
 PairColumns find_pairs(std::string_view text, char lead, char a, char b);
+
+// The two pairs looked for together: `lead` followed by `a`, and `lead`
+// followed by `b` (io::read_with_pairs).
+struct Pairs {
+    char lead;
+    char a;
+    char b;
+};
+inline PairColumns find_pairs(std::string_view text, Pairs look) {
+    return find_pairs(text, look.lead, look.a, look.b);
+}
 
 }  // namespace talix::io

@@ -133,6 +133,7 @@ std::int16_t open(Unit, Handling, const OpenSpec&);
 std::int16_t close(Unit, Handling, const CloseSpec&);
 std::int16_t rewind(Unit, Handling);
 std::int32_t find(const Records&, Handling, const Key&, std::span<char> into);
+PairColumns read_with_pairs(const Place&, const Form&, std::span<char> into, Pairs look);
 constexpr Handling by(StatusVar s) { return {Handling::Kind::status, s.var}; }
 constexpr Handling by(EndBranch) { return {Handling::Kind::end_branch}; }
 constexpr Handling by(ErrorBranch) { return {Handling::Kind::error_branch}; }
@@ -191,6 +192,18 @@ Outcome read(Place p, EndBranch b, Form f, V&&... v) {
 template <class... V>
 Outcome read(Place p, ErrorBranch b, Form f, V&&... v) {
     return {detail::read(p, detail::by(b), f, {detail::in(v)...})};
+}
+
+// A read of one character variable that also gives where the pairs `look`
+// first begin in it once it is read: what find_pairs(into, look) gives
+// (chars.hpp). From a line that a text file's buffer holds whole, they are
+// found in the scan that finds the window's line ends, not by a search of
+// the variable. A failure ends the program, as for read(p, f, into).
+//
+//   const io::PairColumns at = io::read_with_pairs(pages, line_layout, line, {' ', '?', '.'});
+template <std::size_t N>
+PairColumns read_with_pairs(Place p, Form f, Chars<N>& into, Pairs look) {
+    return detail::read_with_pairs(p, f, into.span(), look);
 }
 
 inline void open(Unit u, const OpenSpec& s) { detail::open(u, {}, s); }
