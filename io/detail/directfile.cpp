@@ -100,6 +100,11 @@ std::int16_t write_record(Connection& c, RecordNumber rec, std::span<const char>
 
 std::int16_t write_direct(Connection& c, RecordNumber rec, std::span<const Out> values) {
     const std::int32_t recl = c.settings.recl;
+    // A record given whole as one value (a catalogue entry) is written from
+    // where it lies.
+    if (values.size() == 1 && values[0].kind == Kind::chars &&
+        values[0].text.size() == static_cast<std::size_t>(recl))
+        return write_record(c, rec, values[0].text);
     std::span<char> record(record_buffer, static_cast<std::size_t>(recl));
     std::int64_t filled = pack(values, record);
     std::fill(record.begin() + std::min<std::int64_t>(filled, recl), record.end(), '\0');
@@ -130,6 +135,20 @@ namespace {
     return std::memcmp(at, key.data(), key.size()) == 0;
 }
 
+// How many of `count` keys, `stride` bytes apart from `at` on, are left from
+// the first equal to `key` on: 0 when none is. Every search spends most of
+// its time here: out of line and aligned to a cache line, its loop lies
+// where the processor fetches it whole, wherever the code around it moves
+// (the questions workload of bench/run.sh).
+[[gnu::noinline, gnu::aligned(64)]] std::int64_t keys_left(const char* at, std::int64_t count,
+                                                           std::int64_t stride, std::string_view key) {
+    // Most keys differ: the loop goes on without a jump taken for them.
+    for (; count > 0; --count, at += stride)
+        if (holds(at, 0, key)) [[unlikely]]
+            break;
+    return count;
+}
+
 }  // namespace
 
 // Each record is compared where it lies, in the window or in the record
@@ -152,14 +171,14 @@ std::int16_t search_direct(Connection& c, RecordNumber first, RecordNumber last,
         const std::int64_t whole =
             bytes == record_buffer ? 1 : (s.base + s.tail - offset_of(c, n) - recl) / stride + 1;
         const std::int64_t count = std::min(whole, last - n + 1);
-        for (std::int64_t i = 0; i < count; ++i, bytes += stride)
-            if (key_within && holds(bytes, key_at, key)) {
-                std::memcpy(into.data(), bytes, into.size());
-                found = n + i;
-                c.next_record = n + i + 1;
-                c.last_read = offset_of(c, n + i);
-                return 0;
-            }
+        if (const std::int64_t left = key_within ? keys_left(bytes + key_at, count, stride, key) : 0) {
+            const std::int64_t i = count - left;
+            std::memcpy(into.data(), bytes + i * stride, into.size());
+            found = n + i;
+            c.next_record = n + i + 1;
+            c.last_read = offset_of(c, n + i);
+            return 0;
+        }
         n += count;
         c.next_record = n;
         c.last_read = offset_of(c, n - 1);

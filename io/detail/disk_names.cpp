@@ -196,9 +196,15 @@ std::string_view shared_name(std::string_view name, std::string_view path) {
 FoundPath path_as_given(std::string_view name, std::span<char> into, std::string_view directory,
                         Spelling spelling) {
     if (std::string_view why = unmappable(name); !why.empty()) return {Lookup::refused, 0, why};
-    if (spelling == Spelling::letters && !spellable(name)) return {Lookup::unspellable, 0, unspellable};
+    // A name that cannot be spelt is refused as such before one too long; it
+    // is spelt once, and asked about only when the spelling fails.
+    auto refused = [&] {
+        return spelling == Spelling::letters && !spellable(name)
+                   ? FoundPath{Lookup::unspellable, 0, unspellable}
+                   : FoundPath{Lookup::refused, 0, name_too_long};
+    };
     const std::size_t from = start_of_name(name, directory);
-    if (from + 1 > into.size()) return {Lookup::refused, 0, name_too_long};
+    if (from + 1 > into.size()) return refused();
     if (from > 0) {
         std::copy(directory.begin(), directory.end(), into.begin());
         into[from - 1] = '/';
@@ -209,7 +215,7 @@ FoundPath path_as_given(std::string_view name, std::span<char> into, std::string
         n = system_spelling(name, room);
     else if (n != no_name)
         std::copy(name.begin(), name.end(), room.begin());
-    if (n == no_name) return {Lookup::refused, 0, name_too_long};
+    if (n == no_name) return refused();
     into[from + n] = '\0';
     if (std::string_view why = taken_for_device({into.data() + from, n}); !why.empty())
         return {Lookup::refused, 0, why};

@@ -1,6 +1,8 @@
 #include "io/detail/names.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "io/detail/platform.hpp"
 #include <talix/io/chars.hpp>
@@ -16,6 +18,22 @@ bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
 constexpr std::string_view drive_letter = "invalid file name: this system has no drive letters";
 constexpr std::string_view network_name = "invalid file name: this system has no network names";
 constexpr std::string_view device_name = "invalid file name: this system takes it for a device";
+
+struct DeviceName {
+    std::string_view name;
+    Device device;
+};
+constexpr DeviceName device_names[] = {
+    {"CON", Device::console},  {"USER", Device::console}, {"ERR", Device::error_output},
+    {"COM1", Device::serial},  {"LINE", Device::serial},  {"PRN", Device::printer},
+    {"LPT1", Device::printer}, {"NUL", Device::null},     {"AUX", Device::aux},
+};
+constexpr auto device_name_lengths = [] {
+    std::pair<std::size_t, std::size_t> range{SIZE_MAX, 0};
+    for (const DeviceName& d : device_names)
+        range = {std::min(range.first, d.name.size()), std::max(range.second, d.name.size())};
+    return range;
+}();
 
 struct Cases {
     bool on = false;
@@ -58,21 +76,19 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 Device device_named(std::string_view name) {
-    std::size_t separator = name.find_last_of("/\\");
-    std::string_view last = trimmed(separator == std::string_view::npos ? name : name.substr(separator + 1));
-    std::size_t dot = last.rfind('.');
-    std::string_view base = dot == std::string_view::npos ? last : last.substr(0, dot);
-    struct Entry {
-        std::string_view name;
-        Device device;
-    };
-    static constexpr Entry devices[] = {
-        {"CON", Device::console},  {"USER", Device::console}, {"ERR", Device::error_output},
-        {"COM1", Device::serial},  {"LINE", Device::serial},  {"PRN", Device::printer},
-        {"LPT1", Device::printer}, {"NUL", Device::null},     {"AUX", Device::aux},
-    };
-    for (const Entry& e : devices)
-        if (same_name(base, e.name)) return e.device;
+    std::size_t begin = name.size();
+    while (begin > 0 && !is_separator(name[begin - 1])) --begin;
+    std::string_view last = trimmed(name.substr(begin));
+    std::string_view base = last.substr(0, last.rfind('.'));
+    // Every open of a named file asks: most names are settled by their length.
+    if (base.size() < device_name_lengths.first || base.size() > device_name_lengths.second)
+        return Device::none;
+    char upper[device_name_lengths.second];
+    for (std::size_t i = 0; i < base.size() && i < sizeof upper; ++i) upper[i] = name_upper(base[i]);
+    for (const DeviceName& d : device_names)
+        if (d.name.size() == base.size() && std::equal(d.name.begin(), d.name.end(), upper,
+                                                       [](char x, char u) { return name_upper(x) == u; }))
+            return d.device;
     return Device::none;
 }
 

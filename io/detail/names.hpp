@@ -15,10 +15,21 @@ namespace talix::io::detail {
 
 inline constexpr int max_name_length = 79;
 
+// A name or path made to be filled at once, by a step that makes many of
+// them: only its first byte is cleared, so that it reads as empty until then.
+struct Unfilled {};
+inline constexpr Unfilled unfilled{};
+
 struct Name {
-    char text[max_name_length + 1] = {};
+    char text[max_name_length + 1];
     std::uint8_t length = 0;
+    constexpr Name() : text{} {}
+    explicit Name(Unfilled) { text[0] = '\0'; }
     std::string_view view() const { return {text, length}; }
+    void clear() {
+        length = 0;
+        text[0] = '\0';
+    }
     void assign(std::string_view s);
 };
 
@@ -26,9 +37,15 @@ struct Name {
 // max_character_bytes there.
 inline constexpr std::size_t max_path_length = std::size_t{max_name_length} * max_character_bytes;
 struct Path {
-    char text[max_path_length + 1] = {};
+    char text[max_path_length + 1];
     std::uint16_t length = 0;
+    constexpr Path() : text{} {}
+    explicit Path(Unfilled) { text[0] = '\0'; }
     std::string_view view() const { return {text, length}; }
+    void clear() {
+        length = 0;
+        text[0] = '\0';
+    }
     void assign(std::string_view s);
 };
 

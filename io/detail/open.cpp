@@ -29,8 +29,11 @@ constexpr std::int32_t block_unit = 512, max_blocksize = 32256;
 constexpr int scratch_attempts = 16;
 
 struct Request {
-    Name name;
-    Path path;  // the disk file the name means, or the device's name, as the file system spells it
+    // The name as the layer takes it: the given one where the caller keeps
+    // it, else the one taken into `taken`.
+    std::string_view name;
+    Name taken{unfilled};
+    Path path{unfilled};  // the disk file the name means, or the device's name, as the file system spells it
     Lookup lookup = Lookup::absent;
     // The open of the name as given, made to find the file: its descriptor,
     // or the failure that is the open's own (the file is there).
@@ -74,7 +77,7 @@ void scratch_name(Name& name) {
 // is looked for in its directory in other cases.
 bool opened_as_given(Request& r, char* path, FoundPath& found) {
     if (r.status != OpenStatus::old && r.status != OpenStatus::unknown) return false;
-    found = path_as_given(r.name.view(), {path, max_path_length + 1});
+    found = path_as_given(r.name, {path, max_path_length + 1});
     if (found.lookup != Lookup::found) return true;
     const int fd = open_in_mode(path, r, platform::Create::must_exist);
     if (fd < 0 && os.open_error(fd) == error::file_not_found) return false;
@@ -88,19 +91,19 @@ bool opened_as_given(Request& r, char* path, FoundPath& found) {
 // Where the name leads on disk. A name that means no single disk file is
 // refused, with the reason for the report. A name the file system cannot
 // spell is that of no file: an old one is not found, any other cannot be
-// made.
+// made. The path is made where the request keeps it.
 std::int16_t find_on_disk(Request& r, Statement& st) {
-    char path[max_path_length + 1];
+    char* path = r.path.text;
     if (r.device != Device::none) {
         char letters[max_name_length];
-        std::string_view name{letters, normalized(r.name.view(), letters)};
+        std::string_view name{letters, normalized(r.name, letters)};
         std::size_t n = system_spelling(name, {path, max_path_length});
         r.path.assign(n == no_name ? name : std::string_view{path, n});
         return 0;
     }
     FoundPath found;
     if (!opened_as_given(r, path, found))
-        found = find_path(r.name.view(), path, {},
+        found = find_path(r.name, {path, max_path_length + 1}, {},
                           r.status == OpenStatus::new_file ? AsGiven::in_directory : AsGiven::absent);
     r.lookup = found.lookup;
     if (found.lookup == Lookup::unspellable && r.status == OpenStatus::old) return error::file_not_found;
@@ -108,7 +111,7 @@ std::int16_t find_on_disk(Request& r, Statement& st) {
         st.why = found.why;
         return error::bad_file_name;
     }
-    r.path.assign({path, found.length});
+    r.path.length = static_cast<std::uint16_t>(found.length);
     return 0;
 }
 
@@ -121,8 +124,9 @@ int open_disk_file(Request& r) {
         // An unpredictable name, created exclusively: never someone else's file.
         int fd = -1;
         for (int i = 0; i < scratch_attempts; ++i) {
-            scratch_name(r.name);
-            FoundPath found = find_path(r.name.view(), r.path.text, {}, AsGiven::in_directory);
+            scratch_name(r.taken);
+            r.name = r.taken.view();
+            FoundPath found = find_path(r.name, r.path.text, {}, AsGiven::in_directory);
             r.path.length = static_cast<std::uint16_t>(found.length);
             // A name taken in another case is taken too: creating the file
             // found fails as the system fails for a file that exists.
@@ -145,7 +149,7 @@ int open_disk_file(Request& r) {
 std::string_view exists_as(const Request& r) {
     static char text[64 + max_name_length];
     char given[max_name_length], spelt[max_path_length];
-    const std::size_t n = system_spelling({given, normalized(r.name.view(), given)}, spelt);
+    const std::size_t n = system_spelling({given, normalized(r.name, given)}, spelt);
     if (n != no_name && std::string_view{spelt, n} == r.path.view()) return {};
     // In the user's letters, as the report's other names are.
     Name met;
@@ -174,23 +178,30 @@ platform::SystemDevice system_device(Device d) {
 }
 
 // `self` is the unit's own file connection, if it has one; `g` the name
-// given, as the layer takes it.
-std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std::string_view g, Request& r) {
+// given, as the layer takes it, which the statement names already. A name
+// taken from elsewhere is named from then on.
+std::int16_t take_name(Unit u, const Connection* self, const OpenSpec& spec, std::string_view g, Request& r,
+                       Statement& st) {
     if (!spec.file) {
         if (self) {
-            r.name = self->name;
+            r.taken = self->name;
+            r.name = r.taken.view();
         } else {
             r.named = false;
             r.status = OpenStatus::scratch;
         }
+        st.names(r.name);
         return 0;
     }
     if (g.size() > max_name_length) return error::bad_file_name;
     if (!g.empty()) {
-        r.name.assign(g);
+        r.name = g;
         return 0;
     }
-    return file_name_for(u.number, r.name);
+    if (std::int16_t e = file_name_for(u.number, r.taken)) return e;
+    r.name = r.taken.view();
+    st.names(r.name);
+    return 0;
 }
 
 std::int16_t take_settings(const OpenSpec& spec, Request& r) {
@@ -221,7 +232,7 @@ std::int16_t take_settings(const OpenSpec& spec, Request& r) {
 void record_connection(Connection& c, Unit u, const Request& r, Target target, int fd,
                        const platform::FileInfo& info) {
     occupy(c, u.number);
-    c.name.assign(r.name.view());
+    c.name.assign(r.name);
     c.path.assign(r.path.view());
     c.target = target;
     c.settings = r.settings;
@@ -293,17 +304,16 @@ std::int16_t connect_file(Connection& slot, Unit u, Request& r) {
 
 std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& r) {
     const std::string_view given = spec.file ? given_name(*spec.file) : std::string_view{};
-    if (spec.file) st.names(given);
+    if (spec.file) st.names_kept(given);
     if (u.is_default || u.number < min_unit || u.number > max_unit) return error::bad_unit;
     // The status is needed before the other settings: a name given for a
     // scratch file is refused.
     Connection* self = connection_of(u);
     if (self == &console_connection()) self = nullptr;
     if (std::int16_t e = match_keyword(spec.status, r.status)) return e;
-    if (std::int16_t e = take_name(u, self, spec, given, r)) return e;
-    st.names(r.name.view());
+    if (std::int16_t e = take_name(u, self, spec, given, r, st)) return e;
     if (std::int16_t e = take_settings(spec, r)) return e;
-    r.device = r.named ? device_named(r.name.view()) : Device::none;
+    r.device = r.named ? device_named(r.name) : Device::none;
     if (r.named)
         if (std::int16_t e = find_on_disk(r, st)) return e;
 
@@ -322,7 +332,6 @@ std::int16_t open_request(Unit u, const OpenSpec& spec, Statement& st, Request& 
     Connection* slot = free_slot();
     if (!slot) return error::too_many_units;
     std::int16_t e = r.device != Device::none ? connect_device(*slot, u, r) : connect_file(*slot, u, r);
-    if (!e) st.names(r.name.view());
     if (e == error::file_exists) st.why = exists_as(r);
     return e;
 }

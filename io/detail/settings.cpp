@@ -17,13 +17,8 @@ struct Word {
 };
 
 template <class E, std::size_t N>
-std::int16_t match(const Keyword<E>& k, E& out, const Word<E> (&words)[N], std::int16_t unknown) {
-    if (!k.given) return 0;
-    if (k.fixed) {
-        out = *k.fixed;
-        return 0;
-    }
-    std::string_view t = trimmed(k.text);
+std::int16_t match(std::string_view text, E& out, const Word<E> (&words)[N], std::int16_t unknown) {
+    std::string_view t = trimmed(text);
     for (const Word<E>& w : words)
         if (same_name(t, w.text)) {
             out = w.value;
@@ -51,26 +46,26 @@ constexpr Word<CloseStatus> close_words[] = {{"KEEP", CloseStatus::keep}, {"DELE
 
 }  // namespace
 
-std::int16_t match_keyword(const Keyword<Access>& k, Access& out) {
-    return match(k, out, access_words, error::bad_access);
+std::int16_t match_text(std::string_view text, Access& out) {
+    return match(text, out, access_words, error::bad_access);
 }
-std::int16_t match_keyword(const Keyword<FileForm>& k, FileForm& out) {
-    return match(k, out, form_words, error::bad_form);
+std::int16_t match_text(std::string_view text, FileForm& out) {
+    return match(text, out, form_words, error::bad_form);
 }
-std::int16_t match_keyword(const Keyword<OpenStatus>& k, OpenStatus& out) {
-    return match(k, out, status_words, error::bad_status);
+std::int16_t match_text(std::string_view text, OpenStatus& out) {
+    return match(text, out, status_words, error::bad_status);
 }
-std::int16_t match_keyword(const Keyword<Mode>& k, Mode& out) {
-    return match(k, out, mode_words, error::bad_mode);
+std::int16_t match_text(std::string_view text, Mode& out) {
+    return match(text, out, mode_words, error::bad_mode);
 }
-std::int16_t match_keyword(const Keyword<Share>& k, Share& out) {
-    return match(k, out, share_words, error::bad_share);
+std::int16_t match_text(std::string_view text, Share& out) {
+    return match(text, out, share_words, error::bad_share);
 }
-std::int16_t match_keyword(const Keyword<Blank>& k, Blank& out) {
-    return match(k, out, blank_words, error::bad_blank);
+std::int16_t match_text(std::string_view text, Blank& out) {
+    return match(text, out, blank_words, error::bad_blank);
 }
-std::int16_t match_keyword(const Keyword<CloseStatus>& k, CloseStatus& out) {
-    return match(k, out, close_words, error::bad_status);
+std::int16_t match_text(std::string_view text, CloseStatus& out) {
+    return match(text, out, close_words, error::bad_status);
 }
 
 platform::Rights rights_for(Mode m) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "io/detail/internal.hpp"
 #include "io/detail/platform.hpp"
@@ -29,15 +30,28 @@ struct Settings {
     std::int32_t stored_length() const { return recl + (formatted_direct() ? formatted_record_end : 0); }
 };
 
-// Each leaves `out` alone when the setting is not given, and returns 0 or
-// the error number for text that matches no word.
-std::int16_t match_keyword(const Keyword<Access>&, Access& out);
-std::int16_t match_keyword(const Keyword<FileForm>&, FileForm& out);
-std::int16_t match_keyword(const Keyword<OpenStatus>&, OpenStatus& out);
-std::int16_t match_keyword(const Keyword<Mode>&, Mode& out);
-std::int16_t match_keyword(const Keyword<Share>&, Share& out);
-std::int16_t match_keyword(const Keyword<Blank>&, Blank& out);
-std::int16_t match_keyword(const Keyword<CloseStatus>&, CloseStatus& out);
+// The words of each keyword matched against run-time text: 0, with `out`
+// set, or the error number for text that matches no word.
+std::int16_t match_text(std::string_view, Access& out);
+std::int16_t match_text(std::string_view, FileForm& out);
+std::int16_t match_text(std::string_view, OpenStatus& out);
+std::int16_t match_text(std::string_view, Mode& out);
+std::int16_t match_text(std::string_view, Share& out);
+std::int16_t match_text(std::string_view, Blank& out);
+std::int16_t match_text(std::string_view, CloseStatus& out);
+
+// Leaves `out` alone when the setting is not given, and returns 0 or the
+// error number for text that matches no word. A fixed choice, what most
+// statements give, is settled at the call.
+template <class E>
+std::int16_t match_keyword(const Keyword<E>& k, E& out) {
+    if (!k.given) return 0;
+    if (k.fixed) {
+        out = *k.fixed;
+        return 0;
+    }
+    return match_text(k.text, out);
+}
 
 // The rights a file is opened with for a mode: an open's, or a reopen's
 // after a refused delete.

@@ -27,6 +27,9 @@ struct Statement {
     // name is not copied: every statement would pay for a copy that few
     // reports use.
     void names(const Connection& c) { name = c.name.view(); }
+    // A name the caller keeps until the statement ends (an open's own
+    // argument) is not copied either; it is cut as a copy would be.
+    void names_kept(std::string_view file) { name = file.substr(0, max_name_length); }
     // Any other name is copied: a close ends the connection it names.
     void names(std::string_view file) {
         std::size_t n = std::min<std::size_t>(file.size(), max_name_length);

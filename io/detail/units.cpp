@@ -133,7 +133,9 @@ void occupy(Connection& c, std::int32_t unit) {
 
 void vacate(Connection& c) {
     forget_recent();
-    c = Connection{};
+    static_cast<ConnectionState&>(c) = ConnectionState{};
+    c.name.clear();
+    c.path.clear();
     std::ptrdiff_t slot = &c - table;
     if (slot < 0 || slot >= max_file_units) return;
     in_use.unit[slot] = no_unit;

@@ -30,11 +30,10 @@ enum class Target : std::uint8_t {
 // that a statement can give.
 using RecordNumber = std::int64_t;
 
-struct Connection {
+// What a connection holds beside its names.
+struct ConnectionState {
     bool used = false;
     std::int32_t unit = 0;
-    Name name;  // as the program gave it, for reports
-    Path path;  // the file on disk that the name means, as the file system spells it
     Target target = Target::file;
     Settings settings;
     RecordNumber next_record = 1;  // direct access: the record a statement without a number works on
@@ -44,6 +43,11 @@ struct Connection {
     std::int64_t last_read = -1;  // direct access: offset of the last record read
     Carriage carriage;            // devices only
     Stream stream;
+};
+
+struct Connection : ConnectionState {
+    Name name;  // as the program gave it, for reports
+    Path path;  // the file on disk that the name means, as the file system spells it
 };
 
 // The console as a connection: what units 0, 5, 6 and the default unit are.
@@ -93,7 +97,8 @@ inline Connection* connection_of(const Unit& u) {
 }
 bool is_console_unit(const Unit&);
 
-// A free slot holds a connection as constructed: vacate leaves it so.
+// A free slot holds a connection as constructed: vacate leaves it so, but
+// for the bytes of its name and path after their ends, which are never read.
 Connection* free_slot();
 // A slot taken by a unit, and given back.
 void occupy(Connection&, std::int32_t unit);
