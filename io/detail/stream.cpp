@@ -118,6 +118,7 @@ void find_window_line_ends(Stream& s) {
     } else {
         find_line_ends(s.buf.data(), s.tail, s.ends);
     }
+    mark_past(s.ends, s.tail);
     s.ends_found = true;
 }
 

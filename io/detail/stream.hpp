@@ -33,7 +33,9 @@ struct Stream {
     // Where the lines of the bytes read end (line_ends.hpp), for a stream
     // given the room: found once for each window, when a line is first
     // taken from it whole. Found only while the stream reads, so that a
-    // line taken asks one question of the stream.
+    // line taken asks one question of the stream; the byte at tail is marked
+    // too, so that the search for the next line end needs no bound. The
+    // room holds a word more than a full buffer's bytes need.
     std::span<std::uint64_t> ends{};
     bool ends_found = false;
     // The pairs of characters looked for in its lines (io::read_with_pairs),
@@ -123,7 +125,7 @@ constexpr std::uint32_t watch_key_of(Pairs look) {
 // from the content's start on, its own and those after it.
 [[gnu::always_inline]] inline bool buffered_line(Stream& s, std::string_view& content, std::size_t& room) {
     if (!s.ends_found && !window_line_ends_found(s)) return false;
-    const std::int32_t end = next_line_end(s.ends, s.head, s.tail);
+    const std::int32_t end = next_marked(s.ends, s.head);
     if (end == s.tail) return false;
     const char* b = s.buf.data();
     std::int32_t next = end + 1;
