@@ -92,8 +92,10 @@ std::int32_t after_lf(const Stream&, std::int32_t from);
 
 // Looks for other pairs from now on, in the window read already too.
 bool watch_other_pairs(Stream&, Pairs look);
-// pairs_between for a line that may hold a pair.
-PairColumns later_pairs(Stream&, std::int32_t from, std::int32_t to);
+// pairs_between for a line that may hold a pair. Kept out of line where the
+// programs are linked as one: inlined, its search shares values with the
+// line's own and makes the line's path keep them in memory.
+[[gnu::noinline]] PairColumns later_pairs(Stream&, std::int32_t from, std::int32_t to);
 
 // The pairs as one number, so that a statement finds them the same as the
 // stream's in one comparison.
