@@ -159,7 +159,8 @@ namespace {
 // carriage (line_open + 2 * non_advancing): nothing on a new line, a line
 // end after an open line, the blank itself as text after a non-advancing
 // record. Most records are such; their start is then a look-up, not a choice.
-struct BlankStart {
+// Four bytes each, so that an entry is found by one scaled load.
+struct alignas(4) BlankStart {
     char bytes[2];
     std::uint8_t size;
 };

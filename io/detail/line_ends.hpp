@@ -59,4 +59,26 @@ std::int32_t find_line_ends_and_pairs_bytewise(const char* bytes, std::int32_t n
     return static_cast<std::int32_t>(word * word_bits + static_cast<std::uint32_t>(std::countr_zero(bits)));
 }
 
+// Sets the bit of byte n, past those found for bytes[0, n): the word that
+// holds it is the last one found or the one after (which `ends` must hold).
+inline void mark_past(std::span<std::uint64_t> ends, std::int32_t n) {
+    constexpr auto word_bits = static_cast<std::uint32_t>(bits_per_word);
+    const auto at = static_cast<std::uint32_t>(n);
+    std::uint64_t& word = ends[at / word_bits];
+    if (at % word_bits == 0) word = 0;
+    word |= std::uint64_t{1} << (at % word_bits);
+}
+
+// The first byte at or after `from` whose bit is set, where a bit is known
+// set there or after it (mark_past): the search needs no bound.
+[[gnu::always_inline]] inline std::int32_t next_marked(std::span<const std::uint64_t> ends,
+                                                       std::int32_t from) {
+    constexpr auto word_bits = static_cast<std::uint32_t>(bits_per_word);
+    const auto at = static_cast<std::uint32_t>(from);
+    std::uint32_t word = at / word_bits;
+    std::uint64_t bits = ends[word] & (~std::uint64_t{0} << (at % word_bits));
+    while (bits == 0) bits = ends[++word];
+    return static_cast<std::int32_t>(word * word_bits + static_cast<std::uint32_t>(std::countr_zero(bits)));
+}
+
 }  // namespace talix::io::detail

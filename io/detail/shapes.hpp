@@ -212,11 +212,12 @@ bool console_field_read(const Unit&, Handling, std::int32_t width, std::span<cha
     if (!stream || !watch_pairs(*stream, look)) return false;
     std::string_view content;
     std::size_t room = 0;
+    // Where the line begins in the window, known before it is taken.
+    const std::int32_t from = stream->head;
     if (!buffered_line(*stream, content, room)) return false;
     take_chars(content, room, static_cast<std::int32_t>(width), into);
     std::size_t columns = content.size() < width ? content.size() : width;
     if (columns > static_cast<std::size_t>(max_record_length)) columns = max_record_length;
-    const auto from = static_cast<std::int32_t>(content.data() - stream->buf.data());
     at = pairs_between(*stream, from, from + static_cast<std::int32_t>(columns));
     return true;
 }

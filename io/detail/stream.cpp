@@ -52,6 +52,7 @@ void start_writing(Stream& s) {
     s.base += s.head;
     s.head = s.tail = 0;
     s.writing = true;
+    s.ends_found = false;
 }
 
 std::int16_t start_reading(Stream& s) {
@@ -117,7 +118,14 @@ void find_window_line_ends(Stream& s) {
     } else {
         find_line_ends(s.buf.data(), s.tail, s.ends);
     }
+    mark_past(s.ends, s.tail);
     s.ends_found = true;
+}
+
+bool window_line_ends_found(Stream& s) {
+    if (s.writing || s.ends.empty()) return false;
+    find_window_line_ends(s);
+    return true;
 }
 
 bool watch_other_pairs(Stream& s, Pairs look) {
@@ -128,7 +136,8 @@ bool watch_other_pairs(Stream& s, Pairs look) {
     return true;
 }
 
-PairColumns later_pairs(const Stream& s, std::int32_t from, std::int32_t to) {
+PairColumns later_pairs(Stream& s, std::int32_t from, std::int32_t to) {
+    if (s.next_pair < from) s.next_pair = next_line_end(s.pairs, from, s.tail);
     PairColumns at;
     for (std::int32_t lead = s.next_pair; lead + 1 < to && !(at.a && at.b);
          lead = next_line_end(s.pairs, lead + 1, s.tail)) {
@@ -212,6 +221,7 @@ std::int16_t seek(Stream& s, std::int64_t offset) {
     s.head = s.tail = 0;
     s.writing = false;
     s.at_eof = false;
+    s.ends_found = false;
     return e;
 }
 

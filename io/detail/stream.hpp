@@ -32,7 +32,10 @@ struct Stream {
     bool converted = false;  // a standard stream at the console's edge (console_edge.hpp)
     // Where the lines of the bytes read end (line_ends.hpp), for a stream
     // given the room: found once for each window, when a line is first
-    // taken from it whole.
+    // taken from it whole. Found only while the stream reads, so that a
+    // line taken asks one question of the stream; the byte at tail is marked
+    // too, so that the search for the next line end needs no bound. The
+    // room holds a word more than a full buffer's bytes need.
     std::span<std::uint64_t> ends{};
     bool ends_found = false;
     // The pairs of characters looked for in its lines (io::read_with_pairs),
@@ -83,12 +86,16 @@ std::int16_t flush(Stream&);
 // watched when there are any; the byte after the next LF from `from` on,
 // -1 when the window has none.
 void find_window_line_ends(Stream&);
+// The same for a stream that reads and keeps line ends; false for any other.
+bool window_line_ends_found(Stream&);
 std::int32_t after_lf(const Stream&, std::int32_t from);
 
 // Looks for other pairs from now on, in the window read already too.
 bool watch_other_pairs(Stream&, Pairs look);
-// pairs_between for a line that holds a pair.
-PairColumns later_pairs(const Stream&, std::int32_t from, std::int32_t to);
+// pairs_between for a line that may hold a pair. Kept out of line where the
+// programs are linked as one: inlined, its search shares values with the
+// line's own and makes the line's path keep them in memory.
+[[gnu::noinline]] PairColumns later_pairs(Stream&, std::int32_t from, std::int32_t to);
 
 // The pairs as one number, so that a statement finds them the same as the
 // stream's in one comparison.
@@ -107,8 +114,8 @@ constexpr std::uint32_t watch_key_of(Pairs look) {
 // Where the pairs watched first begin among the bytes [from, to) of the
 // window, a pair's two characters both there: columns counted from `from`.
 [[gnu::always_inline]] inline PairColumns pairs_between(Stream& s, std::int32_t from, std::int32_t to) {
-    if (s.next_pair < from) s.next_pair = next_line_end(s.pairs, from, s.tail);
-    // Most lines hold no pair at all.
+    // Most lines hold no pair at all. A next pair left behind by lines taken
+    // without looking lies before `to` too: later_pairs moves it up first.
     if (s.next_pair + 1 >= to) return {};
     return later_pairs(s, from, to);
 }
@@ -119,9 +126,8 @@ constexpr std::uint32_t watch_key_of(Pairs look) {
 // stream keeps no line ends. `room` tells how many bytes the buffer holds
 // from the content's start on, its own and those after it.
 [[gnu::always_inline]] inline bool buffered_line(Stream& s, std::string_view& content, std::size_t& room) {
-    if (s.writing || s.ends.empty()) return false;
-    if (!s.ends_found) find_window_line_ends(s);
-    const std::int32_t end = next_line_end(s.ends, s.head, s.tail);
+    if (!s.ends_found && !window_line_ends_found(s)) return false;
+    const std::int32_t end = next_marked(s.ends, s.head);
     if (end == s.tail) return false;
     const char* b = s.buf.data();
     std::int32_t next = end + 1;

@@ -15,8 +15,11 @@ Connection table[max_file_units];
 Connection the_console_connection;
 char buffers[max_file_units][stream_buffer_size];
 static_assert(stream_buffer_size % bits_per_word == 0, "a window's line ends are read 64 bytes at a time");
-std::uint64_t line_ends[max_file_units][line_end_words(stream_buffer_size)];
-std::uint64_t line_pairs[max_file_units][line_end_words(stream_buffer_size)];
+// A word more than a full window's bytes need: the stream marks the byte
+// after the last one read (stream.hpp).
+constexpr std::int32_t window_words = line_end_words(stream_buffer_size + 1);
+std::uint64_t line_ends[max_file_units][window_words];
+std::uint64_t line_pairs[max_file_units][window_words];
 
 // The unit of each slot in one small array, so that finding a unit, which
 // every statement does, reads 80 bytes rather than the whole table.

@@ -47,12 +47,19 @@ TEST(LineEnds, EveryCrAndLfOfTheWindowAndNothingElse) {
         find_line_ends_bytewise(bytes.data(), n, bytewise);
         EXPECT_EQ(vector, bytewise) << n;
         EXPECT_EQ(wordwise, bytewise) << n;
+        // The same search unbounded, past a mark at n: the word after the
+        // last found starts with bits set that the mark must clear.
+        std::vector<std::uint64_t> marked(static_cast<std::size_t>(line_end_words(n + 1)), ~0ull);
+        find_line_ends(bytes.data(), n, marked);
+        io::detail::mark_past(marked, n);
         std::int32_t from = 0;
         for (std::int32_t i = 0; i <= n; ++i) {
             const bool end = i < n && (bytes[i] == '\n' || bytes[i] == '\r');
             if (i == n || end) {
-                for (; from <= i; ++from)
+                for (; from <= i; ++from) {
                     ASSERT_EQ(next_line_end(vector, from, n), i) << n << " from " << from;
+                    ASSERT_EQ(io::detail::next_marked(marked, from), i) << n << " from " << from;
+                }
             }
         }
     }
