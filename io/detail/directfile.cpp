@@ -56,6 +56,7 @@ bool new_pass(Connection& c, std::int64_t at) {
         s.base = at;
         s.head = 0;
         s.tail = static_cast<std::int32_t>(got);
+        s.ends_found = false;  // the line ends found are those of another window
         if (got < n) return error::end_of_file;
     }
     bytes = s.buf.data() + (at - s.base);
