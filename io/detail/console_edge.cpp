@@ -93,6 +93,13 @@ std::size_t look_up(const char* bytes, std::size_t n, char* to) {
 // At most this many letters in a block, the plain bytes between them are
 // copied; more, and each byte is looked up.
 constexpr int sparse_letters = 4;
+// Whether `high` has at most sparse_letters bits set: each step clears the
+// lowest. Not std::popcount, which the baseline x86-64 has no instruction for
+// and calls the compiler's library for.
+constexpr bool few_letters(unsigned high) {
+    for (int k = 0; k < sparse_letters; ++k) high &= high - 1;
+    return high == 0;
+}
 // Plain blocks are tested this many at once, as most are.
 constexpr std::size_t blocks_at_once = 4;
 
@@ -132,7 +139,7 @@ std::size_t convert_block(const char* bytes, char* to) {
         store_block(to, v);
         return block;
     }
-    if (std::popcount(high) <= sparse_letters) return convert_sparse_block(bytes, high, to);
+    if (few_letters(high)) return convert_sparse_block(bytes, high, to);
     return look_up(bytes, block, to);
 }
 #endif
