@@ -143,7 +143,7 @@ END {
     printf "|-----------|------------------------------------|-------------|-------------|--------------------|--------------------|------|\n"
     row(4, "pages", "1 000 000 plain lines to a file", "<= 1.15x", "cat-pages")
     row(4, "questions", "10 000 answers, 10 000 entries", "<= 1.10x", "")
-    row(4, "start-up", "memtes, bundled example", "<= 1.2x", "one-line")
+    row(4, "start-up", "memtes, bundled example", "<= 1.15x", "one-line")
     row(4, "recount", "32 767 records of 400 bytes", "<= 1.2x", "cat-recount")
     printf "\n| code page 852, UTF-8 | what | set | unset | floor | set to unset | set to floor | goal |\n|---|---|---|---|---|---|---|---|\n"
     split("plain dense", kinds, " ")
