@@ -45,7 +45,7 @@ Carriage& input_carriage() {
     return c.shared ? c.out : c.in;
 }
 
-std::string_view control_prefix(char control, bool line_open) {
+constexpr std::string_view control_prefix(char control, bool line_open) {
     switch (control) {
         case '0':
             return line_open ? "\r\n\r\n" : "\r\n";
@@ -164,7 +164,14 @@ struct alignas(4) BlankStart {
     char bytes[2];
     std::uint8_t size;
 };
-constexpr BlankStart blank_starts[4] = {{{0, 0}, 0}, {{'\r', '\n'}, 2}, {{' ', 0}, 1}, {{' ', 0}, 1}};
+constexpr BlankStart blank_start(bool line_open, bool non_advancing) {
+    const std::string_view lead = non_advancing ? " " : control_prefix(' ', line_open);
+    BlankStart b{{0, 0}, static_cast<std::uint8_t>(lead.size())};
+    for (std::size_t i = 0; i < lead.size(); ++i) b.bytes[i] = lead[i];
+    return b;
+}
+constexpr BlankStart blank_starts[4] = {blank_start(false, false), blank_start(true, false),
+                                        blank_start(false, true), blank_start(true, true)};
 
 // console_record_space for a record of at least two characters after its
 // blank: both bytes of the start are copied, and the record's own

@@ -36,8 +36,7 @@ std::int16_t close_connection(Connection& c, CloseStatus status, bool status_giv
     } else {
         if (c.target == Target::device) e = end_device_line(c);
         if (status == CloseStatus::keep || c.target == Target::device) {
-            // A direct-access file has written everything already.
-            std::int16_t f = c.stream.pending ? flush(c.stream) : 0;
+            std::int16_t f = flush(c.stream);
             if (!e) e = f;
         }
         // The error output device writes to the process's standard error; every

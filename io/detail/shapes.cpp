@@ -40,7 +40,7 @@ bool shapes_in_use = true;
 
 std::int16_t console_record_concluded(const Unit& u, Handling h, std::int16_t e) {
     Statement st(Verb::write, h);
-    st.names(*recent_connection(u));
+    st.names(*connection_of(u));
     return conclude_as_handled(st, e);
 }
 
