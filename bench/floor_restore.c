@@ -8,13 +8,19 @@
  * without the blanks at both ends), its records' first words counted from
  * windows of their own, the file closed; the entry written back at once.
  * Each open is the open alone, as for a name that exists as it is spelt:
- * nothing asks the system what the file is, which the work does not need.
+ * nothing asks the system what the file is.
  * It keeps no units, statements or layouts: what it costs is the least
  * those calls cost.
+ *
+ * Built with FLOOR_IDENTITY (floor_restore_identity), it also asks the
+ * system what each data file is once it is open, as the layer must to
+ * refuse a file that another unit has under another name: the cost of that
+ * check, shown beside the floor.
  */
 #include <fcntl.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #define WINDOW 32768
@@ -93,6 +99,10 @@ static void recount(int catalogue, int64_t number, char* entry) {
     char name[17];
     data_file_name(entry + 6, name);
     int fd = open_file(name);
+#ifdef FLOOR_IDENTITY
+    struct stat identity;
+    if (fstat(fd, &identity) < 0) fail();
+#endif
     int64_t recl = 2 * (int64_t)word_at(entry + 24), base = -1, tail = 0;
     int16_t flagged = 0;
     for (int64_t r = word_at(entry + 28) + 1; r <= word_at(entry + 22); ++r)

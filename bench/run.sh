@@ -35,7 +35,7 @@ need cmake cmake
 # shellcheck disable=SC2086 # the options are words
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${BENCH_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target talix_programs make_workloads time_runs one_line \
-    floor_pages floor_codepage floor_restore floor_startup >/dev/null
+    floor_pages floor_codepage floor_restore floor_restore_identity floor_startup >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target io_micro >/dev/null 2>&1 || true
 
 if [[ -n ${BENCH_DIR:-} ]]; then
@@ -59,6 +59,8 @@ results=$work/results.txt
 for q in 1 2 4; do
     w=$work/q$q
     "$build/bench/make_workloads" "$seed" "$w" "$q"
+    # The new files written out before the timing, not by the kernel during it.
+    sync
     tag() { sed "s/^\(run\|ratio\) /\1 $q /"; }
     echo "size $q/4: recount ..." >&2
     time_runs --label recount -C "$w/recount" -i answers.txt -o out.txt --copy given.DRC TALIX.DRC \
@@ -70,7 +72,9 @@ for q in 1 2 4; do
     time_runs --label questions -C "$w/questions" -i answers.txt -o out.txt --copy given.DRC TALIX.DRC \
         --same TALIX.DRC expected.DRC -- "$restore" \
         --vs --label floor-questions -C "$w/questions" -i answers.txt -o floor.txt --copy given.DRC TALIX.DRC \
-        --same TALIX.DRC expected.DRC --same floor.txt out.txt -- "$floors/floor_restore" | tag >>"$results"
+        --same TALIX.DRC expected.DRC --same floor.txt out.txt -- "$floors/floor_restore" \
+        --vs --label identity-questions -C "$w/questions" -i answers.txt -o identity.txt --copy given.DRC TALIX.DRC \
+        --same TALIX.DRC expected.DRC --same identity.txt out.txt -- "$floors/floor_restore_identity" | tag >>"$results"
     echo "size $q/4: pages ..." >&2
     lines=$(cat "$w/pages/lines.txt")
     time_runs --label pages -C "$w/pages" -o out.txt --lines out.txt "$lines" -- "$demo" \
@@ -156,6 +160,8 @@ END {
     }
     printf "\nquestions per second (whole size): %.0f (floor %.0f); system calls per question: %.2f; catalogue reads: %d\n",
         questions / (ms[4, "questions"] / 1000), questions / (ms[4, "floor-questions"] / 1000), total / questions, creads
+    printf "questions against the floor that also asks what each data file is, as the open must: %s\n",
+        ratio(4, "questions", "identity-questions")
     # Linear growth: the cost of each unit of work added from one size to
     # the next stays the same (a fixed start-up cost is in every size).
     printf "\n| workload | work at 1/4, 1/2, whole | program ms at 1/4, 1/2, whole | ns per unit added: 1/4 to 1/2, 1/2 to whole | ratio to floor at 1/4, 1/2, whole |\n|---|---|---|---|---|\n"
