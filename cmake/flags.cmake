@@ -3,6 +3,12 @@
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wpedantic)
 endif()
+# GCC 12 at -O3 warns of overlapping copies inside std::string's own code
+# where it inlines a concatenation (the tests build their expected texts so):
+# a fault of that compiler, not of the code; other builds keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 # File positions in 64 bits on 32-bit systems too (the large-file calls).
 if(NOT WIN32)
   add_compile_definitions(_FILE_OFFSET_BITS=64)
