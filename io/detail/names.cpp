@@ -53,18 +53,6 @@ char name_upper(char c) {
     return upper(c);
 }
 
-void Name::assign(std::string_view s) {
-    length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), max_name_length));
-    std::copy_n(s.data(), length, text);
-    text[length] = '\0';
-}
-
-void Path::assign(std::string_view s) {
-    length = static_cast<std::uint16_t>(std::min(s.size(), max_path_length));
-    std::copy_n(s.data(), length, text);
-    text[length] = '\0';
-}
-
 std::string_view given_name(std::string_view text) {
     std::size_t nul = text.find('\0');
     return trimmed(nul == std::string_view::npos ? text : text.substr(0, nul));

@@ -4,6 +4,7 @@
 // directory. A blank name is filled above these rules (file_name_question.hpp).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,34 +21,32 @@ inline constexpr int max_name_length = 79;
 struct Unfilled {};
 inline constexpr Unfilled unfilled{};
 
-struct Name {
-    char text[max_name_length + 1];
-    std::uint8_t length = 0;
-    constexpr Name() : text{} {}
-    explicit Name(Unfilled) { text[0] = '\0'; }
+// A name or a path kept in place, its text NUL-terminated within it.
+template <std::size_t capacity, class Length>
+struct BoundedText {
+    char text[capacity + 1];
+    Length length = 0;
+    constexpr BoundedText() : text{} {}
+    explicit BoundedText(Unfilled) { text[0] = '\0'; }
     std::string_view view() const { return {text, length}; }
     void clear() {
         length = 0;
         text[0] = '\0';
     }
-    void assign(std::string_view s);
+    // Cut to the capacity.
+    void assign(std::string_view s) {
+        length = static_cast<Length>(std::min(s.size(), capacity));
+        std::copy_n(s.data(), length, text);
+        text[length] = '\0';
+    }
 };
+
+using Name = BoundedText<std::size_t{max_name_length}, std::uint8_t>;
 
 // A name as the file system spells it: each of a name's bytes may take up to
 // max_character_bytes there.
 inline constexpr std::size_t max_path_length = std::size_t{max_name_length} * max_character_bytes;
-struct Path {
-    char text[max_path_length + 1];
-    std::uint16_t length = 0;
-    constexpr Path() : text{} {}
-    explicit Path(Unfilled) { text[0] = '\0'; }
-    std::string_view view() const { return {text, length}; }
-    void clear() {
-        length = 0;
-        text[0] = '\0';
-    }
-    void assign(std::string_view s);
-};
+using Path = BoundedText<max_path_length, std::uint16_t>;
 
 // The name as a statement gives it: up to its first NUL, blanks trimmed.
 std::string_view given_name(std::string_view text);
